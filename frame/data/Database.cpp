@@ -2,7 +2,9 @@
 #include "frame/data/PlannerStatistics.h"
 #include "frame/data/KeyedTotals.h"
 #include "frame/data/ServerLink.h"
+#include "frame/data/ServerRows.h"
 #include "frame/data/Statement.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/shell/TurnWaitProgress.h"
 
 #include "frame/rules/AppErrors.h"
@@ -10,6 +12,7 @@
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/shell/UiPort.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +39,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace qw {
@@ -461,9 +465,11 @@ ServerLink* Database::serverLink()
     if (!onServer())
         return nullptr;
     reconnectIfDropped();
-    if (!m_link)
-        m_link.reset(ServerLink::attach(*this));
-    return m_link.get();
+    ServerLink* link = serverLinkIfOpen();
+    // Statements go to this folder's tables, also over another folder's connection.
+    if (link)
+        link->useSchemaOf(this, m_schema);
+    return link;
 }
 
 void Database::settleLink()
@@ -471,8 +477,8 @@ void Database::settleLink()
     // Also when nothing waits but the link is still in its pipeline: a
     // statement of Qt's driver sent then is never flushed and its answer
     // waited for without end.
-    if (m_link)
-        m_link->settle();
+    if (ServerLink* link = serverLinkIfOpen())
+        link->settle();
 }
 
 Database::Database() { liveDatabases().push_back(this); }
@@ -505,9 +511,11 @@ void Database::dropConnection()
     // own for each, refused while statements sent on wait for answers, and
     // failing on a lost connection).
     m_link.reset();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connName);
+    if (!onServer()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connName);
+    }
     dropStatements();
 }
 
@@ -516,35 +524,137 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& binds, const QS
     writeHeldFor(sql);
     reconnectIfDropped();
     settleLink();
-    if (onServer() && binds.isEmpty()) {
-        // The server prepares no definitions, transaction or setting statements.
-        QSqlQuery q(m_db);
-        if (!q.exec(sql))
-            fail(q, tableForErrors);
-        noteWritten(sql, q);
-        return q;
-    }
+    if (onServer())
+        return serverQuery(sql, binds, tableForErrors);
     QSqlQuery q(m_db);
-    // The server's driver reads rows of a forward-only query as they come
-    // and drops them when another statement runs on the connection before
-    // the end: on the server a result is read whole.
-    q.setForwardOnly(!onServer());
+    q.setForwardOnly(true);
     if (!q.prepare(sql))
         fail(q, tableForErrors);
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds[i]);
     if (!q.exec())
         fail(q, tableForErrors);
-    noteWritten(sql, q);
     return q;
+}
+
+namespace {
+
+// A statement that only reads: read again on a new connection when the
+// link goes before its answer. Anything that may write (a lock taken, a
+// counter moved) is not.
+bool readsOnly(const QString& sql)
+{
+    return (sql.startsWith(QLatin1String("SELECT ")) || sql.startsWith(QLatin1String("WITH ")))
+        && !sql.contains(QLatin1String("pg_advisory"), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String("pg_terminate"), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String("nextval"), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String("setval"), Qt::CaseInsensitive)
+        && !sql.contains(QLatin1String(" FOR UPDATE"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+template <class Step>
+auto Database::serverStep(const QString& sql, Step&& step) -> decltype(step())
+{
+    const bool rerun = m_depth == 0 && readsOnly(sql);
+    try {
+        return step();
+    } catch (const ESaveCut&) {
+        throw;
+    } catch (const EDbError& e) {
+        if (m_depth > 0 || !m_lost)
+            throw;
+        const QString where = QDir::toNativeSeparators(m_folder);
+        if (m_lossKind == int(ServerLink::Loss::Cancelled))
+            throw EAppErr(QStringLiteral("已停止等候资料库伺服器, 资料目录 %1 的这项工作未完成").arg(where));
+        if (!rerun)
+            throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的这项写入是否已存入不明; "
+                                          "请在伺服器恢复后查看资料")
+                               .arg(where),
+                           e.detail());
+        WriteExceptionLog(QStringLiteral("EDbError"),
+                          QStringLiteral("读取资料目录 %1 时与资料库伺服器的连线中断, 重新连线后再读一次 [%2]")
+                              .arg(where, e.detail()));
+    }
+    // What the server had been told before is no longer waited for.
+    reconnectIfLost();
+    return step();
+}
+
+QSqlQuery Database::serverQuery(const QString& sql, const QVariantList& binds, const QString& tableForErrors)
+{
+    return serverStep(sql, [&] {
+        ServerLink* link = serverLink();
+        PGresult* r = nullptr;
+        if (binds.isEmpty()) {
+            // Definitions, settings and scripts run as the server's simple queries.
+            r = link->runAlone(sql.toUtf8(), nullptr, tableForErrors);
+        } else {
+            ServerLink::Params params;
+            for (int i = 0; i < binds.size(); ++i)
+                params.set(i, binds[i]);
+            r = link->runAlone(ServerLink::numbered(sql), &params, tableForErrors);
+        }
+        QSqlQuery q = ServerRowsQuery(r, sql);
+        noteWritten(sql, q.numRowsAffected());
+        return q;
+    });
+}
+
+Database::RunResult Database::serverRun(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                                        const std::function<void(const QSqlQuery&)>& onRow)
+{
+    if (binds.isEmpty()) {
+        QSqlQuery q = serverQuery(sql, binds, tableForErrors);
+        RunResult r;
+        r.rowsAffected = q.numRowsAffected();
+        if (onRow)
+            while (q.next())
+                onRow(q);
+        return r;
+    }
+    return serverStep(sql, [&] {
+        ServerLink* link = serverLink();
+        auto text = m_numbered.constFind(sql);
+        if (text == m_numbered.constEnd())
+            text = m_numbered.insert(sql, ServerLink::numbered(sql));
+        const QByteArray name = link->prepared(*text, tableForErrors);
+        ServerLink::Params params;
+        for (int i = 0; i < binds.size(); ++i)
+            params.set(i, binds[i]);
+        PGresult* result = nullptr;
+        struct Free {
+            PGresult*& r;
+            ~Free()
+            {
+                if (r)
+                    PQclear(r);
+            }
+        } free{result};
+        link->send(name, params, tableForErrors, &result);
+        link->settle();
+        RunResult r;
+        r.rowsAffected = result ? ServerLink::changedRows(result) : 0;
+        noteWritten(sql, r.rowsAffected);
+        if (onRow && result) {
+            QSqlQuery q = ServerRowsQuery(result, sql);
+            result = nullptr;
+            while (q.next())
+                onRow(q);
+        }
+        return r;
+    });
 }
 
 QSqlQuery Database::prepare(const QString& sql, const QString& tableForErrors)
 {
+    if (onServer())
+        return ServerPreparedQuery(sql);   // runs, with its values, in execPrepared
     reconnectIfDropped();
     settleLink();
     QSqlQuery q(m_db);
-    q.setForwardOnly(!onServer());
+    q.setForwardOnly(true);
     if (!q.prepare(sql))
         fail(q, tableForErrors);
     return q;
@@ -554,6 +664,16 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
 {
     writeHeldFor(q.lastQuery());
     reconnectIfDropped();
+    if (onServer()) {
+        const QString sql = q.lastQuery();
+        const QVariantList binds = q.boundValues();
+        serverRun(sql, binds, tableForErrors, {});
+        // Rows are not read from a statement run this way; its values stay for the next run.
+        q = ServerPreparedQuery(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        return;
+    }
     if (q.driver() != m_db.driver()) {
         // Prepared on a connection lost since: made again on this one.
         const QVariantList bound = q.boundValues();
@@ -564,7 +684,6 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
     settleLink();
     if (!q.exec())
         fail(q, tableForErrors);
-    noteWritten(q.lastQuery(), q);
 }
 
 void Database::dropStatements()
@@ -612,15 +731,8 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         });
         return r;
     }
-    if (onServer() && binds.isEmpty()) {
-        QSqlQuery q = exec(sql, binds, tableForErrors);
-        RunResult r;
-        r.rowsAffected = q.numRowsAffected();
-        if (onRow)
-            while (q.next())
-                onRow(q);
-        return r;
-    }
+    if (onServer())
+        return serverRun(sql, binds, tableForErrors, onRow);
     std::shared_ptr<CachedStatement> st = m_statements.value(sql);
     std::unique_ptr<QSqlQuery> own;   // when the kept statement is in use further up the stack
     QSqlQuery* q = nullptr;
@@ -654,11 +766,9 @@ Database::RunResult Database::run(const QString& sql, const QVariantList& binds,
         q->bindValue(i, binds[i]);
     if (!q->exec())
         fail(*q, tableForErrors);
-    noteWritten(sql, *q);
     RunResult r;
     r.rowsAffected = q->numRowsAffected();
-    if (!onServer())   // the server driver would ask the server, and fail inside a transaction
-        r.lastInsertId = q->lastInsertId().toLongLong();
+    r.lastInsertId = q->lastInsertId().toLongLong();
     if (onRow)
         while (q->next())
             onRow(*q);
@@ -672,6 +782,28 @@ struct Database::KeptRead {
 
 void Database::read(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
                     const std::function<void(const Statement&)>& onRow)
+{
+    if (!onServer()) {
+        readKept(sql, binds, tableForErrors, onRow);
+        return;
+    }
+    // The server's rows come whole before the first is handed on: a read
+    // cut before then is read again (serverStep), one cut later is not.
+    bool handed = false;
+    const auto once = [&] {
+        if (handed)
+            throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未能读完")
+                               .arg(QDir::toNativeSeparators(m_folder)));
+        readKept(sql, binds, tableForErrors, [&](const Statement& st) {
+            handed = true;
+            onRow(st);
+        });
+    };
+    serverStep(sql, once);
+}
+
+void Database::readKept(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                        const std::function<void(const Statement&)>& onRow)
 {
     constexpr int kMaxReads = 256;
     reconnectIfDropped();
@@ -722,9 +854,15 @@ QString Database::explain(const QString& sql, const QVariantList& binds)
         int b = 0;
         for (const QChar c : sql) {
             if (c == QLatin1Char('?') && b < binds.size()) {
-                QSqlField field(QString(), binds[b].metaType());
-                field.setValue(binds[b++]);
-                text += m_db.driver()->formatValue(field);
+                const QVariant& v = binds[b++];
+                if (!v.isValid() || v.isNull())
+                    text += QStringLiteral("NULL");
+                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
+                         || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+                    text += QString::number(v.typeId() == QMetaType::Double ? v.toDouble() : v.toLongLong(), 'g', 17);
+                else
+                    text += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                          + QLatin1Char('\'');
             } else {
                 text += c;
             }
@@ -779,10 +917,20 @@ void Database::loadDefs()
 {
     // Only the texts: a definition is read when its table is first asked for
     // (a report opens a year of hundreds of tables to read three).
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"))) {
-        throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
+    QSqlQuery q;
+    if (onServer()) {
+        try {
+            q = exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES"));
+        } catch (const EDbError&) {
+            if (m_lost)
+                throw;
+            throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
+        }
+    } else {
+        q = QSqlQuery(m_db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT NAME, DEF FROM _QW_TABLES")))
+            throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
     }
     QHash<QString, QString> texts;
     while (q.next())
@@ -860,6 +1008,16 @@ void Database::setMeta(const QString& key, const QString& value)
 
 QString Database::meta(const QString& key) const
 {
+    if (onServer()) {
+        try {
+            QSqlQuery q = const_cast<Database*>(this)->exec(QStringLiteral("SELECT V FROM _QW_META WHERE K = ?"), {key});
+            return q.next() ? q.value(0).toString() : QString();
+        } catch (const EDbError&) {
+            if (m_lost)
+                throw;
+            throw EDbError(QStringLiteral("%1 不是本系统的资料").arg(storageText()));
+        }
+    }
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT V FROM _QW_META WHERE K = ?"));
     q.bindValue(0, key);
@@ -1069,8 +1227,7 @@ QStringList Database::rebuildIndexes(const TableDef& want)
         if (same)
             continue;
         exec(QStringLiteral("SAVEPOINT qw_index"));
-        QSqlQuery q(m_db);
-        if (q.exec(w.create)) {
+        if (tryExec(w.create)) {
             exec(QStringLiteral("RELEASE qw_index"));
             continue;
         }
@@ -1344,6 +1501,73 @@ void Database::setWaitLimits(const WaitLimits& l)
 
 Database::WaitLimits Database::waitLimits() { return limits(); }
 
+namespace {
+
+std::atomic<quint64> idleTimes{0};
+
+} // namespace
+
+quint64 Database::userSteps() { return idleTimes.load(); }
+
+namespace {
+
+QString& workWord()
+{
+    static QString word = QStringLiteral("存档");
+    return word;
+}
+
+} // namespace
+
+namespace {
+
+int savesUnderWay = 0;
+
+} // namespace
+
+Database::SaveUnderWay::SaveUnderWay() { ++savesUnderWay; }
+
+Database::SaveUnderWay::~SaveUnderWay() { --savesUnderWay; }
+
+bool Database::SaveUnderWay::any() { return savesUnderWay > 0; }
+
+Database::WorkWords::WorkWords(const QString& word) : m_before(workWord()) { workWord() = word; }
+
+Database::WorkWords::~WorkWords() { workWord() = m_before; }
+
+QString Database::inWorkWords(QString text)
+{
+    const QString& word = workWord();
+    if (word != QLatin1String("存档"))
+        text.replace(QStringLiteral("存档"), word).replace(QStringLiteral("存入"), word);
+    return text;
+}
+
+void Database::stallSince(qint64 at)
+{
+    static const bool counted = [] {
+        // The event loop about to wait for the user: the step under way ended.
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ++idleTimes; });
+        return true;
+    }();
+    Q_UNUSED(counted);
+    if (m_stallSince < 0 || m_stallStep != userSteps()) {
+        m_stallSince = at;
+        m_stallStep = userSteps();
+    }
+}
+
+qint64 Database::monotonicMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
+}
+
 void Database::waitForTurn()
 {
     if (m_readOnly)
@@ -1429,7 +1653,7 @@ void Database::begin()
             bool connected = false;
             try {
                 m_quietLoss = true;
-                reconnectIfLost();
+                reconnectIfLost(true);
                 connected = true;
                 run(QStringLiteral("BEGIN"), {});
                 // The lock is taken inside the transaction just begun, never
@@ -1446,24 +1670,22 @@ void Database::begin()
                 if (!connected)
                     throw;   // the server waited for in vain, or refusing this user
                 if (!m_lost) {
-                    QSqlQuery q(m_db);
-                    q.exec(QStringLiteral("ROLLBACK"));
+                    rollbackQuietly();
                     throw;
                 }
                 // Lost before the transaction did anything: again on a new
                 // connection (which ends the old session and its lock).
                 if (lost >= 3)
                     throw ESaveCut(ESaveCut::NotSaved, false,
-                                   QStringLiteral("与资料库伺服器的连线一再中断, 资料未存档; 请确认伺服器及网路正常后再存档一次"),
+                                   inWorkWords(QStringLiteral("与资料库伺服器的连线一再中断, 资料未存档; "
+                                                              "请确认伺服器及网路正常后再存档一次")),
                                    e.detail());
             } catch (...) {
                 m_quietLoss = false;
                 m_depth = 0;
                 m_failedAt = 0;
-                if (!m_lost) {
-                    QSqlQuery q(m_db);
-                    q.exec(QStringLiteral("ROLLBACK"));
-                }
+                if (!m_lost)
+                    rollbackQuietly();
                 throw;
             }
         }
@@ -1479,7 +1701,7 @@ void Database::begin()
         writeCache(true);
     } else if (ServerLink* link = serverLink()) {
         // Goes with the next statement that waits for an answer.
-        link->sendPlain("SAVEPOINT qw" + QByteArray::number(m_depth));
+        link->sendPlain("SAVEPOINT " + savepointName(m_depth));
     } else {
         run(QStringLiteral("SAVEPOINT qw%1").arg(m_depth), {});
     }
@@ -1645,11 +1867,20 @@ void Database::commit()
         if (ServerLink* link = serverLinkIfOpen()) {
             // Its answer comes with the next statement's; a failure then fails the level around.
             --m_depth;
-            link->sendPlain("RELEASE SAVEPOINT qw" + QByteArray::number(m_depth));
+            link->sendPlain("RELEASE SAVEPOINT " + savepointName(m_depth));
             return;
         }
         run(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth - 1), {});
         --m_depth;
+        return;
+    }
+    if (m_host) {
+        // Stored with the host's transaction, at its commit.
+        serverLinkIfOpen()->sendPlain("RELEASE SAVEPOINT " + savepointName(0));
+        m_depth = 0;
+        dropHeldTotals();
+        m_host.reset();
+        touch();
         return;
     }
     const auto committed = [this] {
@@ -1692,6 +1923,10 @@ void Database::rollback()
 {
     if (m_depth <= 0)
         return;
+    if (m_host) {
+        rollbackJoined();
+        return;
+    }
     if (m_link) {
         // Undone with the level; a lost connection is only noted here.
         const bool quiet = m_quietLoss;
@@ -1723,18 +1958,106 @@ void Database::rollback()
         touch();
         return;
     }
-    QSqlQuery q(m_db);
     if (m_depth == 0) {
-        q.exec(QStringLiteral("ROLLBACK"));
-        q.finish();
+        rollbackQuietly();
         endTurn();
         writeCache(false);
     } else {
-        q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT qw%1").arg(m_depth));
-        q.exec(QStringLiteral("RELEASE SAVEPOINT qw%1").arg(m_depth));
-        q.finish();
+        rollbackQuietly(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
+                            .arg(QString::fromLatin1(savepointName(m_depth))));
+    }
+    if (m_lost && m_depth == 0) {
+        // The connection went as the server undid it: undone all the same.
+        m_failedAt = 0;
+        dropConnection();
+        touch();
+        return;
     }
     afterRollback();
+}
+
+bool Database::joinTransactionOf(const std::shared_ptr<Database>& host)
+{
+    if (!onServer() || !host || host.get() == this || !host->onServer() || host->m_server != m_server
+        || host->m_depth == 0 || host->m_host || host->m_lost || !host->m_link || m_depth != 0 || m_readOnly)
+        return false;
+    m_host = host;
+    m_day = QDate();
+    ++m_serial;
+    m_lossTold = false;
+    try {
+        serverLink()->sendPlain("SAVEPOINT " + savepointName(0));
+        m_depth = 1;
+        // This folder's writers take turns as they do for its own saves.
+        waitForServerTurn();
+    } catch (...) {
+        m_depth = 0;
+        m_failedAt = 0;
+        m_host.reset();
+        throw;
+    }
+    return true;
+}
+
+void Database::rollbackJoined()
+{
+    // Undone up to this folder's part; the host goes on, or is undone itself.
+    if (m_failedAt >= m_depth)
+        m_failedAt = 0;
+    --m_depth;
+    if (m_depth == 0) {
+        m_held.clear();
+        m_heldBefore.clear();
+        dropHeldTotals();
+    } else {
+        if (!m_heldBefore.empty()) {
+            m_held = std::move(m_heldBefore.back());
+            m_heldBefore.pop_back();
+        }
+        heldLevelEnded(m_depth, false);
+    }
+    if (!m_host->m_lost)
+        rollbackQuietly(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
+                            .arg(QString::fromLatin1(savepointName(m_depth))));
+    if (m_depth == 0) {
+        m_failedAt = 0;
+        m_host.reset();
+    }
+    dropStatements();
+    touch();
+}
+
+void Database::rollbackQuietly(const QString& sql)
+{
+    // Nothing to tell: a connection gone has had its work undone by the server.
+    const bool quiet = m_quietLoss;
+    m_quietLoss = true;
+    try {
+        if (onServer()) {
+            tryExec(sql);
+        } else {
+            for (const QString& part : sql.split(QStringLiteral("; "))) {
+                QSqlQuery q(m_db);
+                q.exec(part);
+            }
+        }
+    } catch (...) {
+    }
+    m_quietLoss = quiet;
+}
+
+bool Database::tryExec(const QString& sql)
+{
+    if (!onServer()) {
+        QSqlQuery q(m_db);
+        return q.exec(sql);
+    }
+    reconnectIfDropped();
+    settleLink();
+    bool failed = false;
+    if (PGresult* r = serverLink()->runAlone(sql.toUtf8(), nullptr, QString(), &failed))
+        PQclear(r);
+    return !failed;
 }
 
 void Database::afterRollback()
@@ -1749,6 +2072,13 @@ Transaction::Transaction(std::shared_ptr<Database> db, Nesting nesting) : m_db(s
 {
     m_joined = nesting == JoinOpen && m_db->transactionDepth() > 0;
     if (!m_joined)
+        m_db->begin();
+}
+
+Transaction::Transaction(std::shared_ptr<Database> db, const std::shared_ptr<Database>& storedWith) : m_db(std::move(db))
+{
+    m_withOther = m_db->joinTransactionOf(storedWith);
+    if (!m_withOther)
         m_db->begin();
 }
 
@@ -1773,12 +2103,20 @@ void Transaction::commit()
     m_done = true;
 }
 
-TurnWaitProgress::TurnWaitProgress(const Database::WaitLimits& limits, const QString& caption, const QString& line)
+TurnWaitProgress::TurnWaitProgress(const Database::WaitLimits& limits, const QString& caption, const QString& line,
+                                   Database* stalled)
     : m_limits(limits),
       m_caption(caption.isEmpty() ? QStringLiteral("等待其它工作站存档") : caption),
-      m_line(line.isEmpty() ? QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...") : line)
+      m_line(line.isEmpty() ? QStringLiteral("其它工作站正在写入资料, 已等候 %1 秒...") : line),
+      m_stalled(stalled), m_began(Database::monotonicMs())
 {
     m_clock.start();
+}
+
+qint64 TurnWaitProgress::elapsed() const
+{
+    const qint64 own = m_clock.elapsed();
+    return m_stalled ? std::max(own, m_stalled->stalledMs()) : own;
 }
 
 TurnWaitProgress::~TurnWaitProgress()
@@ -1789,15 +2127,19 @@ TurnWaitProgress::~TurnWaitProgress()
 
 bool TurnWaitProgress::mustStop()
 {
-    const qint64 ms = m_clock.elapsed();
+    if (m_stalled)
+        m_stalled->stallSince(m_began);
+    const qint64 ms = elapsed();
     if (!m_shown && ms >= m_limits.showProgressMs) {
         ShowProgress(m_caption, true);
         m_shown = true;
     }
     if (m_shown)
-        StepProgress(m_line.arg(ms / 1000));
+        StepProgress(m_line.arg(ms / 1000) + (m_detail.isEmpty() ? QString() : QStringLiteral("\n") + m_detail));
     m_cancelled = m_shown && ProgressCancelled();
-    return m_cancelled || ms >= m_limits.giveUpMs;
+    // A server that is back answers a new connection within a moment.
+    const qint64 grace = m_stalled ? std::min(1500, m_limits.giveUpMs / 5) : 0;
+    return m_cancelled || (ms >= m_limits.giveUpMs && m_clock.elapsed() >= grace);
 }
 
 void TurnWaitProgress::fail(const QString& held, const QString& holder)
@@ -1809,7 +2151,7 @@ void TurnWaitProgress::fail(const QString& held, const QString& holder)
         throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
     throw EDbError(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; %3")
                        .arg(held)
-                       .arg(m_limits.giveUpMs / 1000)
+                       .arg(std::max<qint64>(m_limits.giveUpMs, elapsed()) / 1000)
                        .arg(holder.isEmpty() ? QStringLiteral("请确认其它工作站没有停在存档中") : holder));
 }
 

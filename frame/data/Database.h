@@ -160,6 +160,40 @@ public:
     // Whether this process holds a transaction open on any data folder but
     // the private work folder: other workstations' saves wait for it.
     static bool sharedTransactionOpen();
+    // Begins this folder's transaction inside the one open on `host`, a
+    // folder of the same database on the server: its work goes through
+    // host's connection, under this folder's save lock, and is stored or
+    // undone with host's (a save that writes two folders is whole).
+    // commit() then only ends this folder's part; host's commit stores it.
+    // False, with nothing begun, where that cannot be (data files, another
+    // server, nothing open on host).
+    bool joinTransactionOf(const std::shared_ptr<Database>& host);
+    // What the work under way is called where a cut is told ("存档", or
+    // "删除" while a record is deleted), for as long as this lives.
+    class WorkWords {
+    public:
+        explicit WorkWords(const QString& word);
+        ~WorkWords();
+        WorkWords(const WorkWords&) = delete;
+        WorkWords& operator=(const WorkWords&) = delete;
+
+    private:
+        QString m_before;
+    };
+    // A cut's text in the words of the work under way.
+    static QString inWorkWords(QString text);
+    // A save under way for as long as this lives, from its first read to
+    // its commit: a server that cannot be reached on the way is told as a
+    // save not made (ESaveCut), never as a step after a stored one.
+    class SaveUnderWay {
+    public:
+        SaveUnderWay();
+        ~SaveUnderWay();
+        SaveUnderWay(const SaveUnderWay&) = delete;
+        SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+        static bool any();
+    };
+    bool joinedToOther() const { return m_host != nullptr; }
     // A save told ESaveCut::Unknown, asked about again by its saveMark():
     // once the server takes connections (waited for as a save waits for it,
     // with the progress window and 取消) and nothing of the save can still
@@ -230,6 +264,19 @@ public:
     };
     static void setWaitLimits(const WaitLimits& limits);
     static WaitLimits waitLimits();
+    // The program's clock for waits (milliseconds, never going back).
+    static qint64 monotonicMs();
+    // How long this folder's link to the server has been without a word
+    // (0 while it answers): every wait of one failure (the answer, a new
+    // connection, the server's word on what became of a save) counts
+    // against this one wait, so that the user waits for it once.
+    // A new step of the user (the program idle in between) waits anew.
+    qint64 stalledMs() const
+    {
+        return m_stallSince < 0 || m_stallStep != userSteps() ? 0 : monotonicMs() - m_stallSince;
+    }
+    void stallSince(qint64 at);
+    void stallEnds() { m_stallSince = -1; }
 
     // Counts writes made through this process, so open cursors know when to
     // read again.
@@ -244,6 +291,10 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {},
                    const QString& tableForErrors = QString());
     QSqlQuery prepare(const QString& sql, const QString& tableForErrors = QString());
+    // Runs a statement whose failure the caller deals with (a step it
+    // tries, a rollback): false when it failed. A lost connection to the
+    // server still fails as anywhere. For the data layer only.
+    bool tryExec(const QString& sql);
     void execPrepared(QSqlQuery& q, const QString& tableForErrors = QString());
     // Runs one statement through a statement kept prepared for its text, so
     // statements repeated in loops are compiled once. Rows, if any, are handed
@@ -275,7 +326,7 @@ public:
     // The server connection's own side for compiled statements (null on
     // SQLite); made again after a lost connection. For the data layer only.
     ServerLink* serverLink();
-    ServerLink* serverLinkIfOpen() const { return m_link.get(); }
+    ServerLink* serverLinkIfOpen() const { return m_host ? m_host->m_link.get() : m_link.get(); }
     // The rows this connection's commits wrote, counted to keep the server's
     // planner statistics current (frame/PlannerStatistics; null on SQLite).
     // For the data layer only.
@@ -284,6 +335,7 @@ public:
     static QString quoteName(const QString& identifier);   // validated, double-quoted
 
 private:
+    friend class ServerLink;     // its waits ask the server about this connection's session
     friend class DataRootMove;   // makes a data root's schemas beside its data files
     friend class DataRootMoveRun;
     Database();
@@ -301,6 +353,9 @@ private:
     void endTurn();
     void writeCache(bool writing);
     void afterRollback();
+    void rollbackJoined();
+    // ROLLBACK (or the statements given) with nothing said of a failure.
+    void rollbackQuietly(const QString& sql = QStringLiteral("ROLLBACK"));
     // The database server's side (DatabaseServer.cpp).
     static QString serverSettingFor(const QString& folder, QString* root = nullptr);
     static QString schemaSql(const QString& schema);
@@ -317,14 +372,37 @@ private:
     // goes to the server that is back instead of failing once. A server not
     // back yet is waited for (progress and cancel, within the wait limit),
     // then ESaveCut. Inside a transaction the loss fails it (failLostSave).
-    void reconnectIfLost();
+    // `forSave`: the work about to start is a save (its words say so).
+    void reconnectIfLost(bool forSave = false);
     void reconnectIfDropped()
     {
+        if (m_host) {
+            // A loss of the joined connection fails the save it belongs to.
+            if (m_host->m_lost)
+                m_host->reconnectIfLost();
+            return;
+        }
         if (m_lost || (m_depth == 0 && onServer()))
             reconnectIfLost();
         if (s_openOnServer > (m_inOpenList ? 1 : 0))
             keepOthersAwake();
     }
+    // Why the last connection could not be made.
+    enum class ConnectFailure { None, Refused, Cancelled, NoAnswer };
+    ConnectFailure m_connectFailure = ConnectFailure::None;
+    // A statement on the server: outside a transaction, a read whose link
+    // went is read again on a new connection once the server answers (the
+    // server is waited for as a save waits); a write is said to be of
+    // unknown outcome, and a wait stopped by the user as stopped.
+    template <class Step>
+    auto serverStep(const QString& sql, Step&& step) -> decltype(step());
+    QSqlQuery serverQuery(const QString& sql, const QVariantList& binds, const QString& tableForErrors);
+    RunResult serverRun(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                        const std::function<void(const QSqlQuery&)>& onRow);
+    // The words of the last loss of the link (ServerLink::Loss).
+    mutable int m_lossKind = 0;
+    mutable QString m_lossCode;        // the server's code for why it ended the session
+    mutable qint64 m_lossWaitedMs = 0;
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
     bool m_inOpenList = false;
@@ -338,12 +416,6 @@ private:
     // A transaction that wrote marks its commit, just before COMMIT, as its
     // serial under the connection's key in _QW_META.
     void markCommit();
-    // The connection went while COMMIT was on its way: what the server did
-    // with the transaction marked as `serial` under `key`, asked on a new
-    // connection once the server is back within the wait for a save. When
-    // Unknown, `saveMark` names it for outcomeOfLostSave.
-    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy, bool* serverBack,
-                                    QString* saveMark);
     // The server asked on a connection of its own, on a thread of its own
     // while the progress window counts (ServerCheck.cpp): once it takes
     // connections again, this connection's old session there is ended and
@@ -357,8 +429,19 @@ private:
         bool markRead = false;
         QString mark;             // the mark's serial, empty when none
         QString error;
+        bool restarted = false;   // the server started again since the old session began
     };
+    // The cut in the user's words (a link gone, a wait stopped, a session the
+    // server ended), and what became of the server, for a wait of `waitedMs`.
+    QString cutWords() const;
+    QString afterCutWords(const ServerCheck& c, qint64 waitedMs) const;
     ServerCheck checkServer(TurnWaitProgress& wait, const QString& markKey = QString());
+    // The connection went while COMMIT was on its way: what the server did
+    // with the transaction marked as `serial` under `key`, asked on a new
+    // connection once the server is back within the wait for a save (not
+    // after 取消). When Unknown, `saveMark` names it for outcomeOfLostSave.
+    CommitOutcome lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy, ServerCheck* check,
+                                    QString* saveMark, qint64* waitedMs);
     // What a check asks, and of which session (ServerCheck.cpp).
     struct CheckJob;
     CheckJob checkJob(const QString& markKey) const;
@@ -431,6 +514,15 @@ private:
     void heldLevelEnded(int depth, bool released);
     void dropHeldTotals();
     int m_turnFd = -1;   // the held place in the queue of writers
+    qint64 m_stallSince = -1;   // monotonicMs() since the server has said nothing; -1 while it answers
+    quint64 m_stallStep = 0;    // ... in the user's step counted so
+    // Counts the times the program went idle waiting for the user.
+    static quint64 userSteps();
+    std::shared_ptr<Database> m_host;   // the folder whose transaction this one has joined
+    QByteArray savepointName(int depth) const
+    {
+        return (m_host ? QByteArrayLiteral("qwg") : QByteArrayLiteral("qw")) + QByteArray::number(depth);
+    }
     quint64 m_version = 0;
     quint64 m_structureVersion = 0;
     // Definitions by upper-case name: those read so far, each kept where it
@@ -463,7 +555,10 @@ private:
     };
     std::unique_ptr<PlannerStatistics, StatisticsDeleter> m_statistics;
     // Counts the rows a statement run through Qt's driver inserted or deleted (server only).
-    void noteWritten(const QString& sql, const QSqlQuery& q);
+    void noteWritten(const QString& sql, int rows);
+    void readKept(const QString& sql, const QVariantList& binds, const QString& tableForErrors,
+                  const std::function<void(const Statement&)>& onRow);
+    QHash<QString, QByteArray> m_numbered;   // statement texts as the server numbers their values
 };
 
 // Commits on commit(), rolls back when left without it (an exception escaped).
@@ -475,6 +570,13 @@ class Transaction {
 public:
     enum Nesting { Savepoint, JoinOpen };
     explicit Transaction(std::shared_ptr<Database> db, Nesting nesting = Savepoint);
+    // A transaction of `db` stored together with the one open on
+    // `storedWith` where the engine can (Database::joinTransactionOf);
+    // otherwise one of its own, to be committed after that one.
+    Transaction(std::shared_ptr<Database> db, const std::shared_ptr<Database>& storedWith);
+    // Stored by the other folder's commit.
+    bool joinedToOther() const { return m_withOther; }
+    Database& database() const { return *m_db; }
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
@@ -484,6 +586,7 @@ private:
     std::shared_ptr<Database> m_db;
     bool m_done = false;
     bool m_joined = false;
+    bool m_withOther = false;
 };
 
 } // namespace qw

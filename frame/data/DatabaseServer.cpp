@@ -143,11 +143,6 @@ void appendJson(QByteArray& out, const QVariant& v, const QString& table)
 // The schema a restore fills before it takes the folder's place.
 constexpr char kRestoreSchemaPrefix[] = "qw~new~";
 
-bool wantsPassword(const QSqlError& e)
-{
-    const QString t = e.databaseText() + QLatin1Char(' ') + e.driverText();
-    return t.contains(QLatin1String("no password supplied")) || t.contains(QLatin1String("password authentication failed"));
-}
 
 } // namespace
 
@@ -250,15 +245,6 @@ std::shared_ptr<Database> Database::openServer(const QString& folder, bool mustE
 void Database::connectServer()
 {
     const auto conn = parseConnection(m_server);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
-    m_db.setHostName(conn.value(QStringLiteral("host")));
-    if (conn.contains(QStringLiteral("port")))
-        m_db.setPort(conn.value(QStringLiteral("port")).toInt());
-    m_db.setDatabaseName(conn.value(QStringLiteral("dbname")));
-    m_db.setUserName(conn.value(QStringLiteral("user")));
-    // The driver runs statements of its own on the new connection before its
-    // notices can be routed (libpq would print them on the terminal): the
-    // server keeps its warnings back until they are (below).
     // A link that goes silent (a cable pulled, a workstation or the server
     // gone without a word) is found out within the wait for a save: the
     // system's probes of an idle link, and a bound on data sent and never
@@ -267,62 +253,89 @@ void Database::connectServer()
     const int probeAfter = std::max(1, limits.giveUpMs / 3000);
     const int probeEvery = std::max(1, limits.giveUpMs / 9000);
     const int unacknowledged = std::max(1000, limits.giveUpMs * 2 / 3);
-    QString options = QStringLiteral("connect_timeout=10;application_name=%1;options=-cclient_min_messages=error;"
-                                     "keepalives=1;keepalives_idle=%2;keepalives_interval=%3;keepalives_count=3;"
-                                     "tcp_user_timeout=%4")
-                          .arg(workstationName())
-                          .arg(probeAfter)
-                          .arg(probeEvery)
-                          .arg(unacknowledged);
-    if (conn.contains(QStringLiteral("service")))
-        options += QStringLiteral(";service=") + conn.value(QStringLiteral("service"));
-    m_db.setConnectOptions(options);
+    ServerLink::Pairs settings;
+    for (const char* key : {"host", "port", "dbname", "user", "service"})
+        if (conn.contains(QLatin1String(key)))
+            settings.emplace_back(key, conn.value(QLatin1String(key)).toStdString());
+    // The server keeps its warnings back until the connection's notices go to
+    // the log (below); connections made from these settings to ask about this
+    // one give up on a server that takes them and says nothing.
+    settings.emplace_back("application_name", workstationName().toStdString());
+    settings.emplace_back("options", "-c client_min_messages=error");
+    settings.emplace_back("keepalives", "1");
+    settings.emplace_back("keepalives_idle", std::to_string(probeAfter));
+    settings.emplace_back("keepalives_interval", std::to_string(probeEvery));
+    settings.emplace_back("keepalives_count", "3");
+    settings.emplace_back("tcp_user_timeout", std::to_string(unacknowledged));
+    settings.emplace_back("connect_timeout", std::to_string(std::max(2, limits.giveUpMs / 3000)));
+    const auto withPassword = [&settings](const QString& password) {
+        ServerLink::Pairs out = settings;
+        if (!password.isNull())
+            out.emplace_back("password", password.toStdString());
+        return out;
+    };
+    QString password;
     {
         QMutexLocker lock(&typedPasswordsMutex());
         const auto it = typedPasswords().constFind(m_server);
         if (it != typedPasswords().constEnd())
-            m_db.setPassword(*it);
+            password = *it;
     }
-    bool opened = m_db.open();
+    m_connectFailure = ConnectFailure::None;
+    ServerLink::Opened opened = ServerLink::open(*this, withPassword(password));
     // Without a password from ~/.pgpass or the service file, the user types
     // it; kept for the session's further connections.
-    for (int tries = 0; !opened && tries < 3 && wantsPassword(m_db.lastError()); ++tries) {
+    for (int tries = 0; !opened.link && opened.needsPassword && tries < 3; ++tries) {
         const QString who = conn.value(QStringLiteral("user"), conn.value(QStringLiteral("service")));
         const QString where = conn.value(QStringLiteral("host"), conn.value(QStringLiteral("service")));
-        const QString prompt = m_db.password().isEmpty()
+        const QString prompt = password.isEmpty()
                                    ? QStringLiteral("请输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who)
                                    : QStringLiteral("密码不正确, 请重新输入资料库伺服器 %1 使用者 %2 的密码").arg(where, who);
         const QString typed = Ui().askPassword(prompt);
-        if (typed.isNull())
+        if (typed.isNull()) {
+            m_connectFailure = ConnectFailure::Refused;
             throw EDbError(QStringLiteral("未输入密码, 无法连线资料库伺服器 (%1)").arg(m_server));
-        m_db.setPassword(typed);
-        opened = m_db.open();
+        }
+        password = typed;
+        opened = ServerLink::open(*this, withPassword(password));
         QMutexLocker lock(&typedPasswordsMutex());
-        if (opened)
+        if (opened.link)
             typedPasswords().insert(m_server, typed);
         else
             typedPasswords().remove(m_server);
     }
-    if (!opened)
-        throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
-                           .arg(m_server),
-                       m_db.lastError().text());
-    const int version = ServerLink::serverVersion(*this);
+    if (!opened.link) {
+        if (opened.cancelled) {
+            m_connectFailure = ConnectFailure::Cancelled;
+            throw EDbError(QStringLiteral("已停止等候资料库伺服器 (%1)").arg(m_server), opened.error);
+        }
+        if (opened.refused || opened.needsPassword) {
+            m_connectFailure = ConnectFailure::Refused;
+            throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
+                               .arg(m_server),
+                           opened.error);
+        }
+        m_connectFailure = ConnectFailure::NoAnswer;
+        throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未回应; 请确认伺服器已启动及网路正常")
+                           .arg(m_server)
+                           .arg(waitLimits().giveUpMs / 1000),
+                       opened.error);
+    }
+    const int version = opened.link->serverVersion();
     if (version < kLowestServerVersion) {
-        m_db.close();
+        m_connectFailure = ConnectFailure::Refused;
         throw EDbError(QStringLiteral("资料库伺服器 (%1) 的 PostgreSQL 版本为 %2.%3, 本系统需要 PostgreSQL %4 或更新的版本")
                            .arg(m_server)
                            .arg(version / 10000)
                            .arg(version % 10000)
                            .arg(kLowestServerVersion / 10000));
     }
+    m_link.reset(opened.link.release());
     m_commitKey = QStringLiteral("commit %1%2")
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'))
                       .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     m_commitMarked = false;
-    m_connSettings = ServerLink::settingsOf(*this);
-    ServerLink::noticesToLog(*this);
-    // Its warnings from now on go to the log (a shutdown, a connection it ends).
+    m_connSettings = m_link->settings();
     // Settings are not statements the server prepares; they go in one round
     // trip with the question of which session this is. A statement waiting
     // for what another connection holds (of another workstation, or of this
@@ -343,12 +356,11 @@ void Database::connectServer()
         script << QStringLiteral("SET default_transaction_read_only TO on");
     script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint "
                              "FROM pg_stat_activity WHERE pid = pg_backend_pid()");
-    QList<QByteArray> session;
-    const QSqlError error = ServerLink::runScript(*this, script.join(QStringLiteral("; ")).toUtf8(), &session);
-    if (error.isValid())
-        fail(error, QString());
-    m_backendPid = session.value(0).toLongLong();
-    m_backendStart = session.value(1).toLongLong();
+    QSqlQuery session = exec(script.join(QStringLiteral("; ")));
+    if (session.next()) {
+        m_backendPid = session.value(0).toLongLong();
+        m_backendStart = session.value(1).toLongLong();
+    }
 }
 
 QString Database::workstationName()
@@ -366,11 +378,11 @@ QString Database::workstationName()
     return QStringLiteral("qiwu@") + QString::fromLatin1(encoded);
 }
 
-void Database::reconnectIfLost()
+void Database::reconnectIfLost(bool forSave)
 {
-    // Qt's driver takes a closed connection for one never opened: only the
-    // connection itself is asked.
-    if (!m_lost && m_depth == 0 && onServer() && !(m_link && m_link->pending()) && ServerLink::closedByServer(*this))
+    if (!m_lost && !m_link)
+        m_lost = true;
+    if (!m_lost && m_depth == 0 && onServer() && m_link->closedByServer())
         m_lost = true;
     if (!m_lost)
         return;
@@ -382,42 +394,43 @@ void Database::reconnectIfLost()
     // A server away (a restart, a stop, the network) is waited for as
     // another workstation's save is, then the work goes on; nothing was
     // sent on the new connection yet.
-    std::optional<TurnWaitProgress> away;
-    for (bool checked = false;;) {
-        try {
-            reconnectNow();
-            return;
-        } catch (const EDbError& e) {
-            // Answered the check, yet refused here: not a matter of waiting.
-            if (checked)
-                throw;
-            if (!away)
-                away.emplace(waitLimits(), QStringLiteral("等候资料库伺服器"),
-                             QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复, 已等候 %1 秒..."));
-            const ServerCheck c = checkServer(*away);
-            if (c.refused)
-                throw;
-            if (c.cancelled)
-                throw ESaveCut(ESaveCut::NotSaved, false, QStringLiteral("已停止等候资料库伺服器, 资料未存档"), e.detail());
-            if (!c.back)
-                throw ESaveCut(ESaveCut::NotSaved, false,
-                               QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未恢复, 资料未存档; "
-                                              "请确认伺服器已启动及网路正常后再试一次")
-                                   .arg(m_server)
-                                   .arg(waitLimits().giveUpMs / 1000),
+    try {
+        reconnectNow();
+    } catch (const EDbError& e) {
+        forSave = forSave || SaveUnderWay::any();
+        const QString where = QDir::toNativeSeparators(m_folder);
+        const int waited = std::max<qint64>(waitLimits().giveUpMs, stalledMs()) / 1000;
+        switch (m_connectFailure) {
+        case ConnectFailure::Cancelled:
+            if (forSave)
+                throw ESaveCut(ESaveCut::NotSaved, false, inWorkWords(QStringLiteral("已停止等候资料库伺服器, 资料未存档")),
                                e.detail());
-            checked = true;
+            throw EAppErr(QStringLiteral("已停止等候资料库伺服器, 资料目录 %1 的这项工作未进行").arg(where));
+        case ConnectFailure::NoAnswer:
+            if (forSave)
+                throw ESaveCut(ESaveCut::NotSaved, false,
+                               inWorkWords(QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未恢复, 资料未存档; "
+                                                          "请确认伺服器已启动及网路正常后再试一次")
+                                               .arg(m_server)
+                                               .arg(waited)),
+                               e.detail());
+            throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未恢复, 资料目录 %3 的这项工作未进行; "
+                                          "请确认伺服器已启动及网路正常后再试一次")
+                               .arg(m_server)
+                               .arg(waited)
+                               .arg(where),
+                           e.detail());
+        default:
+            throw;   // refused: not a matter of waiting
         }
     }
 }
 
 void Database::reconnectNow()
 {
-    static std::atomic<int> counter{0};
     const qint64 oldPid = m_backendPid;
     const qint64 oldStart = m_backendStart;
     dropConnection();
-    m_connName = QStringLiteral("qwpgr%1").arg(++counter);
     m_lost = false;
     try {
         connectServer();
@@ -435,12 +448,20 @@ void Database::waitForServerTurn()
     // The save lock of the data folder, held to commit: writers of one
     // folder take turns, as they do on one SQLite file.
     TurnWaitProgress wait(waitLimits());
+    qint64 namedAt = -1;
     for (;;) {
         bool got = false;
         run(QStringLiteral("SELECT pg_try_advisory_xact_lock(?)"), {m_lockKey}, QString(),
             [&got](const QSqlQuery& q) { got = q.value(0).toBool(); });
         if (got)
             break;
+        // Those waiting are told who holds them, and how long it has not
+        // moved, while they wait.
+        const qint64 now = monotonicMs();
+        if (wait.elapsed() >= waitLimits().showProgressMs / 2 && (namedAt < 0 || now - namedAt >= 1000)) {
+            namedAt = now;
+            wait.setDetail(saveLockHolder());
+        }
         if (wait.mustStop())
             wait.fail(QStringLiteral("资料目录 %1").arg(QDir::toNativeSeparators(m_folder)), saveLockHolder());
         QThread::msleep(wait.elapsed() < 200 ? 5 : 20);
@@ -507,16 +528,21 @@ void Database::commitOnServer()
             // answer gone: the user is told what it did, once it can be asked.
             QString why;
             QString mark;
-            bool back = false;
+            ServerCheck check;
+            qint64 waited = stalledMs();
             CommitOutcome outcome = CommitOutcome::NotCommitted;
             if (m_readOnly) {
                 outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
             } else if (sent) {
-                outcome = lostCommitOutcome(key, m_serial, &why, &back, &mark);
+                outcome = lostCommitOutcome(key, m_serial, &why, &check, &mark, &waited);
+            } else if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
+                check.cancelled = true;
             } else {
                 TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
-                                      QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."));
-                back = checkServer(wait).back;
+                                      QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
+                                      this);
+                check = checkServer(wait);
+                waited = std::max(waited, wait.elapsed());
             }
             const QString where = QDir::toNativeSeparators(m_folder);
             switch (outcome) {
@@ -526,16 +552,18 @@ void Database::commitOnServer()
                     WriteExceptionLog(QStringLiteral("EDbError"),
                                       QStringLiteral("存档送出后与资料库伺服器的连线中断, 伺服器确认资料目录 %1 的存档已完成 [%2]")
                                           .arg(where, e.detail()));
+                dropConnection();
+                touch();
                 return;
             case CommitOutcome::Unknown:
                 dropConnection();
                 touch();
-                throw ESaveCut(ESaveCut::Unknown, back,
-                               QStringLiteral("存档结果不明: 存档送出后与资料库伺服器的连线中断, %1, "
-                                              "资料目录 %2 的这次存档可能已完成, 也可能未完成; "
-                                              "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
-                                              "确认没有存入时再存档一次, 以免重复")
-                                   .arg(why, where),
+                throw ESaveCut(ESaveCut::Unknown, check.back || check.oldSessionLeft,
+                               inWorkWords(QStringLiteral("存档结果不明: 存档送出后%1, %2, "
+                                                          "资料目录 %3 的这次存档可能已完成, 也可能未完成; "
+                                                          "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
+                                                          "确认没有存入时再存档一次, 以免重复")
+                                               .arg(cutWords(), why, where)),
                                e.detail(), mark);
             case CommitOutcome::NotCommitted:
                 break;
@@ -543,18 +571,15 @@ void Database::commitOnServer()
             // The server undid it with the connection; nothing more is sent there.
             dropConnection();
             touch();
-            throw ESaveCut(ESaveCut::NotSaved, back,
-                           QStringLiteral("存档未完成, 所作的修改已还原: 与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, "
-                                          "这次存档没有任何部分留在伺服器上; %2")
-                               .arg(where, back ? QStringLiteral("伺服器已恢复, 请再存档一次")
-                                                : QStringLiteral("请确认伺服器及网路正常后再存档一次")),
+            throw ESaveCut(ESaveCut::NotSaved, check.back,
+                           inWorkWords(QStringLiteral("存档未完成, 所作的修改已还原: %1, 资料目录 %2 的资料未存档, "
+                                                      "这次存档没有任何部分留在伺服器上; %3")
+                                           .arg(cutWords(), where, afterCutWords(check, waited))),
                            e.detail());
         }
         // Refused: a failed COMMIT has ended the transaction, a failed mark not yet.
-        if (m_link && m_link->transactionOpen()) {
-            QSqlQuery q(m_db);
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
+        if (m_link && m_link->transactionOpen())
+            rollbackQuietly();
         afterRollback();
         throw EDbError(QStringLiteral("存档未完成, 所作的修改已还原: %1").arg(e.message()), e.detail());
     }
@@ -645,11 +670,12 @@ void Database::cloneFrom(Database& source, unsigned scope)
                              "AND K NOT LIKE 'commit %'")
                   .arg(schemaSql(source.m_schema));
     script << QStringLiteral("COMMIT");
-    QSqlQuery q(m_db);
-    if (!q.exec(script.join(QStringLiteral(";\n")))) {
-        const QSqlError e = q.lastError();
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        fail(e, QString());
+    try {
+        exec(script.join(QStringLiteral(";\n")));
+    } catch (const EDbError&) {
+        if (!m_lost)
+            rollbackQuietly();
+        throw;
     }
     loadDefs();
     touch();
@@ -851,7 +877,7 @@ void Database::snapshotToFile(const QString& file)
             exec(QStringLiteral("COMMIT"));
         } catch (...) {
             if (!m_lost)
-                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+                rollbackQuietly();
             throw;
         }
     }
@@ -965,7 +991,7 @@ void Database::dropAbandonedRestores()
         // Tidying only: the restore goes on without it.
         if (m_lost)
             throw;
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        rollbackQuietly();
     }
 }
 
@@ -1013,19 +1039,32 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
     const QString code = error.nativeErrorCode();
     const auto has = [&err](const char* s) { return err.contains(QLatin1String(s), Qt::CaseInsensitive); };
     const QString where = QDir::toNativeSeparators(m_folder);
+    // The server ends a session stopped inside a transaction (25P03) as it
+    // ends one at a shutdown: the connection goes with it.
     const bool lost = code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+                   || code == QLatin1String("25P03") || code == QLatin1String("25P04")
                    || (code.isEmpty()
-                       && (!m_db.isOpen() || has("server closed the connection") || has("no connection to the server")
+                       && (!m_link || has("server closed the connection") || has("no connection to the server")
                            || has("terminating connection") || has("could not send data")
                            || has("could not receive data") || has("connection")));
     if (lost) {
+        if (!m_lost) {
+            m_lossKind = int(m_link && m_link->loss() != ServerLink::Loss::None ? m_link->loss()
+                                                                                : ServerLink::Loss::Broken);
+            m_lossCode = code;
+            m_lossWaitedMs = m_link ? m_link->lossWaitedMs() : 0;
+        }
         m_lost = true;
         // Inside a save: said once the server is back, or the wait ends.
         if (m_depth > 0 && !m_quietLoss)
             const_cast<Database*>(this)->failLostSave(err);
-        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档, 未完成的修改已由伺服器还原; "
-                                      "请确认伺服器及网路正常后再存档一次")
-                           .arg(where),
+        if (m_depth > 0)
+            throw EDbError(inWorkWords(QStringLiteral("%1, 资料目录 %2 的资料未存档, 未完成的修改已由伺服器还原; "
+                                                      "请确认伺服器及网路正常后再存档一次")
+                                           .arg(cutWords(), where)),
+                           err);
+        // Outside a transaction no save of this connection was under way.
+        throw EDbError(QStringLiteral("%1, 资料目录 %2 的这项工作未完成; 请确认伺服器及网路正常后再试一次").arg(cutWords(), where),
                        err);
     }
     // Any failed statement ends the server's transaction up to the last savepoint.

@@ -160,10 +160,10 @@ PlannerStatistics* Database::plannerStatistics()
 
 void Database::StatisticsDeleter::operator()(PlannerStatistics* s) const { delete s; }
 
-void Database::noteWritten(const QString& sql, const QSqlQuery& q)
+void Database::noteWritten(const QString& sql, int rows)
 {
     if (onServer())
-        plannerStatistics()->note(sql, q);
+        plannerStatistics()->noteStatement(sql, rows);
 }
 
 PlannerStatistics::Target PlannerStatistics::targetOf(const QString& sql)
@@ -199,13 +199,13 @@ PlannerStatistics::Target PlannerStatistics::targetOf(const QString& sql)
     return t;
 }
 
-void PlannerStatistics::note(const QString& sql, const QSqlQuery& done)
+void PlannerStatistics::noteStatement(const QString& sql, int rows)
 {
     if (!sql.startsWith(QLatin1String("INSERT")) && !sql.startsWith(QLatin1String("DELETE")))
         return;
     const Target t = targetOf(sql);
     if (!t.table.isEmpty())
-        note(t.table, done.numRowsAffected());
+        note(t.table, rows);
 }
 
 void PlannerStatistics::note(const QString& table, int rows)
@@ -284,22 +284,15 @@ void PlannerStatistics::analyse(const QStringList& tables)
     if (m_schema.isEmpty())
         m_db.run(QStringLiteral("SELECT current_schema()"), {}, QString(),
                  [this](const QSqlQuery& q) { m_schema = q.value(0).toString(); });
-    const QVariant handle = m_db.connection().driver()->handle();
-    if (m_schema.isEmpty() || !handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return;
-    PGconn* own = *static_cast<PGconn* const*>(handle.constData());
-    if (!own)
+    ServerLink* link = m_db.serverLinkIfOpen();
+    if (m_schema.isEmpty() || !link)
         return;
     Analyser::Job job;
     // The same server, database, user and password as this connection.
-    PQconninfoOption* options = PQconninfo(own);
-    for (PQconninfoOption* o = options; o && o->keyword; ++o)
-        if (o->val && *o->val) {
-            job.keywords.emplace_back(o->keyword);
-            job.values.emplace_back(o->val);
-        }
-    PQconninfoFree(options);
+    for (const auto& [keyword, value] : link->settings()) {
+        job.keywords.push_back(keyword);
+        job.values.push_back(value);
+    }
     QString schema = m_schema;
     schema.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     QStringList quoted;

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QString>
 
-class QSqlQuery;
 
 namespace qw {
 
@@ -37,7 +36,8 @@ public:
     // Rows a statement inserted or deleted; inside a transaction they count
     // once it commits.
     void note(const QString& table, int rows);
-    void note(const QString& sql, const QSqlQuery& done);
+    // A statement that ran by itself and changed `rows` rows.
+    void noteStatement(const QString& sql, int rows);
     // An outermost transaction began: none of its rows count yet.
     void begun() { m_pending.clear(); }
     // The outermost transaction committed: its rows count, and the tables

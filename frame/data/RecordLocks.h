@@ -78,6 +78,7 @@ public:
     SaveLock(std::shared_ptr<Database> db, const QString& tableName);
     ~SaveLock();
     void commit();
+    Database& database() const { return *m_db; }
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
     static QString lockKey(const QString& tableName);

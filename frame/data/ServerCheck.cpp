@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -53,6 +52,7 @@ struct CheckState {
     bool markRead = false;
     QString mark;
     QString error;
+    qint64 serverStarted = 0;   // microseconds since the epoch
 };
 
 class CheckRun {
@@ -154,6 +154,16 @@ private:
     Step afterConnect()
     {
         bool ok = false;
+        // When the server itself started: a restart since the old session
+        // began is told as such, a link that came back as that.
+        const QList<QByteArray> started =
+            ask("SELECT (extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint", {}, &ok);
+        if (!ok && lost())
+            return Step::Lost;
+        {
+            std::lock_guard<std::mutex> g(m_s->m);
+            m_s->serverStarted = started.value(0).toLongLong();
+        }
         if (m_job.oldPid > 0) {
             const std::vector<std::string> session{std::to_string(m_job.oldPid), std::to_string(m_job.oldStart)};
             // Ended, then gone: its transaction is over and its locks free.
@@ -283,6 +293,9 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
                 out.markRead = state->markRead;
                 out.mark = state->mark;
                 out.back = !state->refused && state->error.isEmpty();
+                out.restarted = job.oldStart > 0 && state->serverStarted > job.oldStart;
+                if (out.back && self)
+                    self->stallEnds();
                 return out;
             }
         }
@@ -301,12 +314,12 @@ namespace {
 
 // What a check said of a lost save's mark; why it could not say, else empty.
 Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 serial, bool cancelled,
-                                    bool oldSessionLeft, bool failed, QString* unknownWhy)
+                                    bool oldSessionLeft, bool failed, QString* unknownWhy, qint64 waitedMs)
 {
     if (markRead)
         return mark == QString::number(serial) ? Database::CommitOutcome::Committed
                                                 : Database::CommitOutcome::NotCommitted;
-    const int waited = Database::waitLimits().giveUpMs / 1000;
+    const qint64 waited = std::max<qint64>(Database::waitLimits().giveUpMs, waitedMs) / 1000;
     if (cancelled)
         *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
     else if (oldSessionLeft)
@@ -330,17 +343,26 @@ std::map<QString, Database::LostSave>& Database::lostSaves()
 }
 
 Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 serial, QString* unknownWhy,
-                                                    bool* serverBack, QString* saveMark)
+                                                    ServerCheck* check, QString* saveMark, qint64* waitedMs)
 {
     // A server back after a stop has recovered what it had committed; one
     // that went on running ends the old session's transaction either way.
-    TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
-                          QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."));
     const CheckJob job = checkJob(key);
-    const ServerCheck c = runCheck(job, wait, this);
-    *serverBack = c.back || c.oldSessionLeft;
+    ServerCheck c;
+    qint64 waited = stalledMs();
+    if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
+        c.cancelled = true;   // asked again at the next step, not waited for now
+    } else {
+        TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
+                              QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."),
+                              this);
+        c = runCheck(job, wait, this);
+        waited = std::max(waited, wait.elapsed());
+    }
+    *check = c;
+    *waitedMs = waited;
     const CommitOutcome outcome = markOutcome(c.markRead, c.mark, serial, c.cancelled, c.oldSessionLeft,
-                                              c.refused || !c.error.isEmpty(), unknownWhy);
+                                              c.refused || !c.error.isEmpty(), unknownWhy, waited);
     if (outcome == CommitOutcome::Unknown) {
         // The same question can be asked again later, of the same old session.
         static quint64 counter = 0;
@@ -363,7 +385,7 @@ Database::CommitOutcome Database::outcomeOfLostSave(const QString& saveMark, QSt
         const LostSave& lost = it->second;
         const ServerCheck c = runCheck(lost.job, wait, nullptr);
         outcome = markOutcome(c.markRead, c.mark, lost.serial, c.cancelled, c.oldSessionLeft,
-                              c.refused || !c.error.isEmpty(), &unknownWhy);
+                              c.refused || !c.error.isEmpty(), &unknownWhy, wait.elapsed());
         // No note at all may be one the server let go with age.
         if (outcome == CommitOutcome::NotCommitted && c.mark.isEmpty()
             && QDateTime::currentSecsSinceEpoch() - lost.lostAt > kMarkKeptSeconds) {
@@ -378,30 +400,55 @@ Database::CommitOutcome Database::outcomeOfLostSave(const QString& saveMark, QSt
     return outcome;
 }
 
+QString Database::cutWords() const
+{
+    if (m_lossKind == int(ServerLink::Loss::Cancelled))
+        return QStringLiteral("已停止等候资料库伺服器");
+    if (m_lossCode == QLatin1String("25P03"))
+        return QStringLiteral("这个工作站的存档停顿超过 %1 秒, 资料库伺服器已结束它的连线").arg(waitLimits().idleInSaveMs / 1000);
+    if (m_lossKind == int(ServerLink::Loss::Silent))
+        return QStringLiteral("与资料库伺服器的连线 %1 秒没有任何回应 (网路中断?), 已将它中断")
+            .arg(std::max<qint64>(1, (m_lossWaitedMs + 500) / 1000));
+    return QStringLiteral("与资料库伺服器的连线已中断");
+}
+
+QString Database::afterCutWords(const ServerCheck& c, qint64 waitedMs) const
+{
+    if (c.back && c.restarted)
+        return QStringLiteral("伺服器已重新启动, 请再存档一次");
+    if (c.back)
+        return QStringLiteral("与伺服器的连线已恢复, 请再存档一次");
+    if (c.refused)
+        return QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
+    if (c.cancelled)
+        return QStringLiteral("请确认伺服器及网路正常后再存档一次");
+    return QStringLiteral("等候 %1 秒后伺服器仍未恢复, 请确认伺服器及网路正常后再存档一次")
+        .arg(std::max<qint64>(waitLimits().giveUpMs, waitedMs) / 1000);
+}
+
 void Database::failLostSave(const QString& detail)
 {
     if (!m_lossTold) {
-        TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
-                              QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."));
-        const bool quiet = m_quietLoss;
-        m_quietLoss = true;
-        const ServerCheck c = checkServer(wait);
-        m_quietLoss = quiet;
+        ServerCheck c;
+        qint64 waited = stalledMs();
+        if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
+            c.cancelled = true;
+        } else {
+            TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
+                                  QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
+                                  this);
+            const bool quiet = m_quietLoss;
+            m_quietLoss = true;
+            c = checkServer(wait);
+            m_quietLoss = quiet;
+            waited = std::max(waited, wait.elapsed());
+        }
         m_lossTold = true;
         m_lossServerBack = c.back;
         // Its COMMIT was never sent: nothing of it can be stored, whenever
         // the server learns that the connection went.
-        QString after;
-        if (c.back)
-            after = QStringLiteral("伺服器已恢复, 请再存档一次");
-        else if (c.refused)
-            after = QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
-        else if (c.cancelled)
-            after = QStringLiteral("请确认伺服器及网路正常后再存档一次");
-        else
-            after = QStringLiteral("伺服器 %1 秒内未恢复, 请确认伺服器及网路正常后再存档一次").arg(waitLimits().giveUpMs / 1000);
-        m_lossText = QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的资料未存档: 这次存档的修改没有任何部分留在伺服器上; %2")
-                         .arg(QDir::toNativeSeparators(m_folder), after);
+        m_lossText = inWorkWords(QStringLiteral("%1, 资料目录 %2 的资料未存档: 这次存档的修改没有任何部分留在伺服器上; %3")
+                                     .arg(cutWords(), QDir::toNativeSeparators(m_folder), afterCutWords(c, waited)));
     }
     throw ESaveCut(ESaveCut::NotSaved, m_lossServerBack, m_lossText, detail);
 }
@@ -412,14 +459,15 @@ void Database::endOldSession(qint64 pid, qint64 started)
         return;
     // It may still hold the folder's save lock, in a transaction whose
     // connection is gone; gone already after a restart (no such session).
-    QSqlQuery q(m_db);
-    if (q.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? "
-                                 "AND (extract(epoch FROM backend_start) * 1000000)::bigint = ?"))) {
-        q.addBindValue(pid);
-        q.addBindValue(started);
-        q.exec();   // another role's session stays: the server ends it in time
+    try {
+        exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? "
+                            "AND (extract(epoch FROM backend_start) * 1000000)::bigint = ?"),
+             {pid, started});
+    } catch (const EDbError&) {
+        if (m_lost)
+            throw;
+        // Another role's session stays: the server ends it in time.
     }
-    q.finish();
 }
 
 void Database::enteredTransaction()
@@ -450,12 +498,10 @@ void Database::keepAwakeBut(Database* self)
     last.start();
     const std::vector<Database*> open = openOnServer();
     for (Database* db : open) {
-        if (db == self || db->m_depth == 0 || db->m_lost || (db->m_link && !db->m_link->idle()))
+        if (db == self || db->m_depth == 0 || db->m_lost || !db->m_link)
             continue;
-        // A failure shows at its own next statement.
-        QSqlQuery q(db->m_db);
-        q.exec(QStringLiteral("SELECT 1"));
-        q.finish();
+        // Its answer, or its failure, shows at its own next statement.
+        db->m_link->ping();
     }
 }
 

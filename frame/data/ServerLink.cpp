@@ -2,15 +2,21 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
-#include "frame/shell/TurnWaitProgress.h"
+#include "frame/shell/UiPort.h"
 
-#include <QSqlDriver>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <optional>
+#include <chrono>
+#include <condition_variable>
 #include <libpq-fe.h>
+#include <mutex>
+#include <optional>
 #include <poll.h>
+#include <thread>
 
 namespace qw {
 
@@ -29,60 +35,32 @@ constexpr size_t kMaxQueued = 256;
 // prepared again, rather than each connection's memory growing all day.
 constexpr int kMaxPrepared = 1000;
 
-PGconn* nativeConnection(Database& db)
+void noticeToLog(void*, const char* text) { qCWarning(lcQwServer).noquote() << QString::fromUtf8(text).trimmed(); }
+
+// How long an answer may be quiet before the server is asked whether it is
+// at work on it: a moment on a healthy server, a tenth of the wait for a save.
+int probeAfterMs() { return std::clamp(Database::waitLimits().giveUpMs / 10, 200, 3000); }
+
+QSqlError errorOf(const PGresult* r, PGconn* conn)
 {
-    const QVariant v = db.connection().driver()->handle();
-    if (!v.isValid() || (qstrcmp(v.typeName(), "PGconn*") != 0 && qstrcmp(v.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(v.constData());
+    const char* code = r ? PQresultErrorField(const_cast<PGresult*>(r), PG_DIAG_SQLSTATE) : nullptr;
+    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    return QSqlError(code ? QString() : QStringLiteral("server closed the connection"), text,
+                     code ? QSqlError::StatementError : QSqlError::ConnectionError, QString::fromLatin1(code ? code : ""));
+}
+
+// A failure that ends the connection: the server shutting down or ending the
+// session (it says so before it closes), or the link itself.
+bool endsConnection(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return code.startsWith(QLatin1String("57P")) || code.startsWith(QLatin1String("08"))
+        || code == QLatin1String("25P03") || code == QLatin1String("25P04");
 }
 
 } // namespace
 
-int ServerLink::changedRows(const pg_result* r)
-{
-    // An answer gathered row by row has lost the count, not the rows.
-    const char* n = PQcmdTuples(const_cast<PGresult*>(r));
-    return *n ? atoi(n) : PQntuples(r);
-}
-
-ServerLink* ServerLink::attach(Database& db)
-{
-    PGconn* conn = nativeConnection(db);
-    return conn ? new ServerLink(db, conn) : nullptr;
-}
-
-void ServerLink::noticesToLog(Database& db)
-{
-    if (PGconn* conn = nativeConnection(db))
-        PQsetNoticeProcessor(
-            conn, [](void*, const char* text) { qCWarning(lcQwServer).noquote() << QString::fromUtf8(text).trimmed(); },
-            nullptr);
-}
-
-bool ServerLink::closedByServer(Database& db)
-{
-    PGconn* conn = nativeConnection(db);
-    return conn && closedByServer(conn);
-}
-
-bool ServerLink::closedByServer(PGconn* conn)
-{
-    // What the server said before it closed (its notice of a shutdown) comes
-    // ahead of the end: read on while something has come.
-    for (int reads = 0; reads < 8 && PQstatus(conn) == CONNECTION_OK; ++reads) {
-        pollfd ready{PQsocket(conn), POLLIN, 0};
-        if (::poll(&ready, 1, 0) <= 0 || PQconsumeInput(conn) != 1)
-            break;
-    }
-    return PQstatus(conn) != CONNECTION_OK;
-}
-
-int ServerLink::serverVersion(Database& db)
-{
-    PGconn* conn = nativeConnection(db);
-    return conn ? PQserverVersion(conn) : 0;
-}
+// ---------------------------------------------------------------- settings
 
 ServerLink::Settings::Settings(const std::vector<std::string>& k, const std::vector<std::string>& v)
 {
@@ -99,13 +77,10 @@ PGconn* ServerLink::connectWith(const Settings& settings)
     return PQconnectdbParams(settings.keywords.data(), settings.values.data(), 0);
 }
 
-std::vector<std::pair<std::string, std::string>> ServerLink::settingsOf(Database& db)
+ServerLink::Pairs ServerLink::settings() const
 {
-    std::vector<std::pair<std::string, std::string>> out;
-    PGconn* conn = nativeConnection(db);
-    if (!conn)
-        return out;
-    PQconninfoOption* options = PQconninfo(conn);
+    Pairs out;
+    PQconninfoOption* options = PQconninfo(m_conn);
     for (PQconninfoOption* o = options; o && o->keyword; ++o)
         if (o->val && *o->val)
             out.emplace_back(o->keyword, o->val);
@@ -113,26 +88,415 @@ std::vector<std::pair<std::string, std::string>> ServerLink::settingsOf(Database
     return out;
 }
 
-QSqlError ServerLink::runScript(Database& db, const QByteArray& script, QList<QByteArray>* row)
+int ServerLink::serverVersion() const { return PQserverVersion(m_conn); }
+
+bool ServerLink::closedByServer()
 {
-    PGconn* conn = nativeConnection(db);
-    if (!conn)
-        return QSqlError(QStringLiteral("no connection to the server"), QString(), QSqlError::ConnectionError);
-    PGresult* r = PQexec(conn, script.constData());
-    const ExecStatusType st = PQresultStatus(r);
-    QSqlError error;
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-        const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-        const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-        error = QSqlError(code ? QString() : QStringLiteral("server closed the connection"), text,
-                          code ? QSqlError::StatementError : QSqlError::ConnectionError,
-                          QString::fromLatin1(code ? code : ""));
-    } else if (row && PQntuples(r) > 0) {
-        for (int c = 0; c < PQnfields(r); ++c)
-            row->append(QByteArray(PQgetvalue(r, 0, c), PQgetlength(r, 0, c)));
+    if (m_waiting > 0 || !idle())
+        return false;
+    return closedByServer(m_conn);
+}
+
+bool ServerLink::closedByServer(PGconn* conn)
+{
+    // What the server said before it closed (its notice of a shutdown) comes
+    // ahead of the end: read on while something has come.
+    for (int reads = 0; reads < 8 && PQstatus(conn) == CONNECTION_OK; ++reads) {
+        pollfd ready{PQsocket(conn), POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || PQconsumeInput(conn) != 1)
+            break;
     }
-    PQclear(r);
-    return error;
+    return PQstatus(conn) != CONNECTION_OK;
+}
+
+// ---------------------------------------------------------------- values
+
+void ServerLink::Params::set(int i, QByteArray v, bool binary)
+{
+    if (size_t(i) >= values.size()) {
+        values.resize(size_t(i) + 1);
+        isNull.resize(size_t(i) + 1, 1);
+        isBinary.resize(size_t(i) + 1, 0);
+    }
+    values[size_t(i)] = std::move(v);
+    isNull[size_t(i)] = 0;
+    isBinary[size_t(i)] = binary;
+}
+
+void ServerLink::Params::setNull(int i)
+{
+    set(i, QByteArray());
+    isNull[size_t(i)] = 1;
+}
+
+void ServerLink::Params::set(int i, const QVariant& v)
+{
+    const bool null = !v.isValid() || v.isNull()
+                   || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
+                   || (v.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull());
+    if (null) {
+        setNull(i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            set(i, QByteArrayLiteral("NaN"));
+        else if (std::isinf(d))
+            set(i, d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"));
+        else
+            set(i, QByteArray::number(d, 'g', 17));
+        return;
+    }
+    case QMetaType::Bool:
+        set(i, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        set(i, QByteArray::number(v.toLongLong()));
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        set(i, QByteArray::number(qint64(v.toULongLong())));
+        return;
+    case QMetaType::QByteArray:
+        set(i, v.toByteArray(), true);
+        return;
+    default:
+        set(i, v.toString().toUtf8());
+        return;
+    }
+}
+
+QByteArray ServerLink::numbered(const QString& sql, int* count)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    if (count)
+        *count = n;
+    return out.toUtf8();
+}
+
+// ---------------------------------------------------------------- the wait
+
+// One wait for the server: quiet at first, then the progress window with
+// 取消, the window repainting meanwhile; the server asked, on a connection of
+// its own, whether it is at work on what is waited for once nothing has come
+// for a while. Given up (Loss set) when the server ended the session, when it
+// sits waiting for what never reached it, or when no word of it came within
+// the wait for a save; never while it works.
+class ServerLink::AnswerWait {
+public:
+    AnswerWait(ServerLink& link, bool commit) : m_link(link), m_commit(commit) { m_clock.start(); }
+    ~AnswerWait()
+    {
+        if (m_shown)
+            HideProgress();
+    }
+    AnswerWait(const AnswerWait&) = delete;
+    AnswerWait& operator=(const AnswerWait&) = delete;
+
+    int sliceMs() const { return m_shown ? 100 : 25; }
+    ServerLink::Loss loss() const { return m_loss; }
+    qint64 waitedMs() const { return m_clock.elapsed(); }
+
+    // Something came from the server: alive.
+    void heard()
+    {
+        m_quietSince = -1;
+        m_link.m_db.stallEnds();
+        m_probe.reset();
+        m_working = false;
+    }
+
+    // A slice went by without a word: true once the wait must end.
+    bool quiet()
+    {
+        Database& db = m_link.m_db;
+        const qint64 now = Database::monotonicMs();
+        if (m_quietSince < 0)
+            m_quietSince = now;
+        if (!m_working)
+            db.stallSince(m_quietSince);
+        const Database::WaitLimits limits = Database::waitLimits();
+        if (!m_shown && (m_clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
+            ShowProgress(QStringLiteral("等候资料库伺服器"), true);
+            m_shown = true;
+        }
+        probe(now);
+        if (m_shown) {
+            StepProgress(line().arg(m_clock.elapsed() / 1000));
+            if (ProgressCancelled()) {
+                m_loss = Loss::Cancelled;
+                cancelOnServer();
+                return true;
+            }
+        }
+        if (!m_working && db.stalledMs() >= limits.giveUpMs) {
+            m_loss = Loss::Silent;
+            return true;
+        }
+        return m_loss != Loss::None;
+    }
+
+private:
+    QString line() const
+    {
+        if (m_working)
+            return m_commit ? QStringLiteral("存档已送出, 资料库伺服器处理中, 已等候 %1 秒...")
+                            : QStringLiteral("资料库伺服器处理中, 已等候 %1 秒...");
+        if (m_unreachable)
+            return m_commit ? QStringLiteral("存档已送出, 资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...")
+                            : QStringLiteral("资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...");
+        return m_commit ? QStringLiteral("存档已送出, 等候资料库伺服器答复, 已等候 %1 秒...")
+                        : QStringLiteral("等候资料库伺服器答复, 已等候 %1 秒...");
+    }
+
+    void probe(qint64 now)
+    {
+        Database& db = m_link.m_db;
+        if (m_probe) {
+            const SessionProbe::Verdict v = m_probe->verdict();
+            if (v == SessionProbe::Verdict::Pending)
+                return;
+            m_probe.reset();
+            m_probedAt = now;
+            m_unreachable = v == SessionProbe::Verdict::Unreachable;
+            switch (v) {
+            case SessionProbe::Verdict::Working:
+                // Alive and at work (a long report, a lock another session
+                // holds, which the server gives up on by itself).
+                m_working = true;
+                db.stallEnds();
+                m_quietSince = now;
+                return;
+            case SessionProbe::Verdict::Waiting:
+                m_loss = Loss::Silent;
+                return;
+            case SessionProbe::Verdict::Gone:
+                m_loss = Loss::Broken;
+                return;
+            default:
+                m_working = false;
+                return;
+            }
+        }
+        if (db.m_backendPid <= 0 || now - m_quietSince < probeAfterMs()
+            || (m_probedAt >= 0 && now - m_probedAt < probeAfterMs()))
+            return;
+        m_probe = std::make_unique<SessionProbe>(db.m_connSettings, db.m_backendPid, db.m_backendStart);
+    }
+
+    void cancelOnServer()
+    {
+        // The server stops what it does for this session, if it can be
+        // reached; nothing waits for that.
+        if (PGcancel* c = PQgetCancel(m_link.m_conn))
+            std::thread([c] {
+                char error[256];
+                PQcancel(c, error, sizeof error);
+                PQfreeCancel(c);
+            }).detach();
+    }
+
+    ServerLink& m_link;
+    bool m_commit;
+    QElapsedTimer m_clock;
+    qint64 m_quietSince = -1;
+    qint64 m_probedAt = -1;
+    bool m_shown = false;
+    bool m_working = false;
+    bool m_unreachable = false;
+    ServerLink::Loss m_loss = Loss::None;
+    std::unique_ptr<SessionProbe> m_probe;
+};
+
+// Marks the connection as waiting for as long as it lives.
+class ServerLink::Busy {
+public:
+    explicit Busy(ServerLink& l) : m_l(l) { ++m_l.m_waiting; }
+    ~Busy() { --m_l.m_waiting; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    ServerLink& m_l;
+};
+
+// ---------------------------------------------------------------- connecting
+
+namespace {
+
+struct ConnectState {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    PGconn* conn = nullptr;   // handed over once done
+    QString error;
+    bool needsPassword = false;
+    bool refused = false;
+    std::atomic<bool> abandoned{false};
+};
+
+// Connects on a thread of its own, again and again while the server cannot
+// be reached (stopped, starting), until it can or the program stops waiting.
+void connectLoop(std::vector<std::string> keys, std::vector<std::string> values, std::shared_ptr<ConnectState> s)
+{
+    const ServerLink::Settings settings(keys, values);
+    const auto pause = [&s](int ms) {
+        for (int waited = 0; waited < ms && !s->abandoned; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !s->abandoned;
+    };
+    const auto finish = [&s](PGconn* conn, const QString& error, bool password, bool refused) {
+        std::lock_guard<std::mutex> g(s->m);
+        if (s->abandoned) {
+            if (conn)
+                PQfinish(conn);
+            return;
+        }
+        s->conn = conn;
+        s->error = error;
+        s->needsPassword = password;
+        s->refused = refused;
+        s->done = true;
+        s->cv.notify_all();
+    };
+    for (bool answered = false; !s->abandoned;) {
+        PGconn* conn = PQconnectStartParams(settings.keywords.data(), settings.values.data(), 0);
+        if (!conn) {
+            finish(nullptr, QStringLiteral("out of memory"), false, false);
+            return;
+        }
+        // Its notices go to the log from the first one (a server shutting down says so).
+        PQsetNoticeProcessor(conn, noticeToLog, nullptr);
+        PostgresPollingStatusType st = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+        while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED && !s->abandoned) {
+            pollfd p{PQsocket(conn), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            const int n = ::poll(&p, 1, 100);
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n > 0)
+                st = PQconnectPoll(conn);
+        }
+        if (s->abandoned) {
+            PQfinish(conn);
+            return;
+        }
+        if (st == PGRES_POLLING_OK && PQstatus(conn) == CONNECTION_OK) {
+            finish(conn, QString(), false, false);
+            return;
+        }
+        const QString error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const bool password = PQconnectionNeedsPassword(conn)
+                           || (PQconnectionUsedPassword(conn) && error.contains(QLatin1String("password")));
+        PQfinish(conn);
+        if (password) {
+            finish(nullptr, error, true, false);
+            return;
+        }
+        // A server that takes connections, yet none of this user, twice (the
+        // database gone, no entry for this computer) is not waited for; once
+        // may be a server that became ready in between.
+        const bool answers = PQpingParams(settings.keywords.data(), settings.values.data(), 0) == PQPING_OK;
+        if (answers && answered) {
+            finish(nullptr, error, false, true);
+            return;
+        }
+        answered = answers;
+        if (!answers && !pause(150))
+            return;
+    }
+}
+
+} // namespace
+
+ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
+{
+    std::vector<std::string> keys, values;
+    for (const auto& [k, v] : pairs) {
+        keys.push_back(k);
+        values.push_back(v);
+    }
+    auto state = std::make_shared<ConnectState>();
+    std::thread(connectLoop, keys, values, state).detach();
+    Opened out;
+    const qint64 began = Database::monotonicMs();
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    struct Hide {
+        bool& shown;
+        ~Hide()
+        {
+            if (shown)
+                HideProgress();
+        }
+    } hide{shown};
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(state->m);
+            if (state->cv.wait_for(g, std::chrono::milliseconds(shown ? 100 : 25), [&state] { return state->done; })) {
+                out.error = state->error;
+                out.needsPassword = state->needsPassword;
+                out.refused = state->refused;
+                if (state->conn) {
+                    PQsetnonblocking(state->conn, 1);
+                    out.link.reset(new ServerLink(db, state->conn));
+                    db.stallEnds();
+                }
+                return out;
+            }
+        }
+        db.stallSince(began);
+        const Database::WaitLimits limits = Database::waitLimits();
+        if (!shown && (clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
+            ShowProgress(QStringLiteral("连线资料库伺服器"), true);
+            shown = true;
+        }
+        if (shown)
+            StepProgress(QStringLiteral("正在连线资料库伺服器, 已等候 %1 秒...").arg(db.stalledMs() / 1000));
+        const bool cancelled = shown && ProgressCancelled();
+        // A server that is back takes a connection within a moment.
+        const qint64 grace = std::min(1500, limits.giveUpMs / 5);
+        if (cancelled || (db.stalledMs() >= limits.giveUpMs && clock.elapsed() >= grace)) {
+            std::lock_guard<std::mutex> g(state->m);
+            if (state->done && state->conn) {
+                // Made just now after all.
+                PQsetnonblocking(state->conn, 1);
+                out.link.reset(new ServerLink(db, state->conn));
+                db.stallEnds();
+                return out;
+            }
+            state->abandoned = true;
+            out.cancelled = cancelled;
+            out.error = cancelled ? QStringLiteral("已停止等候") : QStringLiteral("no answer within the wait");
+            return out;
+        }
+    }
 }
 
 ServerLink::ServerLink(Database& db, pg_conn* conn)
@@ -142,18 +506,62 @@ ServerLink::ServerLink(Database& db, pg_conn* conn)
 
 ServerLink::~ServerLink()
 {
-    // The connection is the driver's; queued answers go with it.
     for (Entry& e : m_queue)
         if (e.slot)
             *e.slot = nullptr;
+    // Nothing more is waited for: the server ends the session when it sees
+    // the connection go, and undoes what it had open.
+    PQfinish(m_conn);
+}
+
+// ---------------------------------------------------------------- statements
+
+int ServerLink::changedRows(const pg_result* r)
+{
+    const char* n = PQcmdTuples(const_cast<PGresult*>(r));
+    return *n ? atoi(n) : PQntuples(r);
+}
+
+void ServerLink::lost(const char* what)
+{
+    m_broken = true;
+    for (Entry& e : m_queue)
+        if (e.slot)
+            *e.slot = nullptr;
+    m_queue.clear();
+    QString detail = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    switch (m_loss) {
+    case Loss::Silent:
+        detail = QStringLiteral("no answer from the server within the wait");
+        break;
+    case Loss::Cancelled:
+        detail = QStringLiteral("the wait for the server was cancelled");
+        break;
+    default:
+        if (m_loss == Loss::None)
+            m_loss = Loss::Broken;
+        break;
+    }
+    m_db.fail(QSqlError(QStringLiteral("server closed the connection"),
+                        QLatin1String(what) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail),
+                        QSqlError::ConnectionError),
+              QString());
 }
 
 void ServerLink::enter()
 {
+    if (m_waiting > 0)
+        throw EAppErr(QStringLiteral("资料目录 %1 正在等候资料库伺服器的答复, 请稍候再试")
+                          .arg(QDir::toNativeSeparators(m_db.folder())));
     if (m_broken)
         lost("no connection to the server");
     if (m_inPipeline)
         return;
+    if (m_pinged) {
+        Busy busy(*this);
+        AnswerWait wait(*this, false);
+        settlePing(wait);
+    }
     if (PQstatus(m_conn) != CONNECTION_OK)
         lost("no connection to the server");
     if (PQenterPipelineMode(m_conn) != 1)
@@ -161,20 +569,10 @@ void ServerLink::enter()
     m_inPipeline = true;
 }
 
-void ServerLink::lost(const char* what)
+void ServerLink::leavePipeline()
 {
-    if (m_gaveUp)
-        what = "no answer from the server within the wait";
-    m_broken = true;
-    for (Entry& e : m_queue)
-        if (e.slot)
-            *e.slot = nullptr;
-    m_queue.clear();
-    const QString detail = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-    m_db.fail(QSqlError(QStringLiteral("server closed the connection"),
-                        QLatin1String(what) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail),
-                        QSqlError::ConnectionError),
-              QString());
+    if (m_inPipeline && PQexitPipelineMode(m_conn) == 1)
+        m_inPipeline = false;
 }
 
 QByteArray ServerLink::prepared(const QByteArray& text, const QString& tableForErrors)
@@ -238,6 +636,34 @@ void ServerLink::sendPlain(const QByteArray& text)
     m_queue.push_back(std::move(e));
 }
 
+void ServerLink::useSchemaOf(const void* folder, const QString& schema)
+{
+    const void* want = folder == &m_db ? nullptr : folder;
+    if (want == m_schemaOf && !m_schemaUnsure)
+        return;
+    if (!want && !m_schemaOf && PQtransactionStatus(m_conn) == PQTRANS_IDLE && m_queue.empty())
+        return;   // outside a transaction the connection names its own
+    // Only inside the transaction: its end gives the connection back its own.
+    QString quoted = schema;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    sendPlain("SET LOCAL search_path TO \"" + quoted.toUtf8() + '"');
+    m_schemaOf = want;
+    m_schemaUnsure = false;
+}
+
+void ServerLink::afterAnswers(const QByteArray& text)
+{
+    m_db.stallEnds();   // it answered
+    // The end of the transaction gives back the connection's own tables; a
+    // savepoint rolled back may have undone a switch made after it.
+    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+        m_schemaOf = nullptr;
+        m_schemaUnsure = false;
+    } else if (m_schemaOf && text.contains("ROLLBACK")) {
+        m_schemaUnsure = true;
+    }
+}
+
 bool ServerLink::transactionOpen() const { return PQtransactionStatus(m_conn) != PQTRANS_IDLE; }
 
 void ServerLink::forget(pg_result** slot)
@@ -251,7 +677,7 @@ void ServerLink::settle()
 {
     if (m_queue.empty() && !m_inPipeline)
         return;
-    readAll(true);
+    readAll(true, false);
 }
 
 void ServerLink::settleCommit()
@@ -261,24 +687,67 @@ void ServerLink::settleCommit()
     readAll(true, true);
 }
 
-PGresult* ServerLink::nextResult()
+PGresult* ServerLink::nextResult(AnswerWait& wait)
 {
-    // Only what has come is read: a link gone silent (no answer, no reset:
-    // a server hanging, a network dropping everything) would keep the
-    // program waiting as long as the system retries.
-    while (m_answerWait && PQisBusy(m_conn)) {
-        pollfd ready{PQsocket(m_conn), POLLIN, 0};
-        const int n = ::poll(&ready, 1, 50);
-        if (n > 0 && PQconsumeInput(m_conn) != 1)
-            break;   // lost: PQgetResult says so
+    // Only what has come is read, and what is still to go is sent as the
+    // server takes it: the window is never held by a link that has stopped.
+    for (;;) {
+        const int unsent = PQflush(m_conn);
+        if (unsent < 0)
+            return PQgetResult(m_conn);
+        if (!PQisBusy(m_conn))
+            return PQgetResult(m_conn);
+        pollfd ready{PQsocket(m_conn), short(POLLIN | (unsent == 1 ? POLLOUT : 0)), 0};
+        const int n = ::poll(&ready, 1, wait.sliceMs());
+        if (n > 0) {
+            if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) && PQconsumeInput(m_conn) != 1)
+                return PQgetResult(m_conn);   // the end: libpq says so
+            if (ready.revents & POLLIN)
+                wait.heard();
+            continue;
+        }
         if (n < 0 && errno != EINTR)
-            break;
-        if (n == 0 && m_answerWait->mustStop()) {
-            m_answerWait = nullptr;
-            m_gaveUp = true;
+            return PQgetResult(m_conn);
+        if (n == 0 && wait.quiet()) {
+            m_loss = wait.loss();
+            m_lossWaitedMs = wait.waitedMs();
+            return nullptr;
         }
     }
-    return m_gaveUp ? nullptr : PQgetResult(m_conn);
+}
+
+void ServerLink::settlePing(AnswerWait& wait)
+{
+    // The ping's answers, up to its end; a failure shows at the statement that follows.
+    while (m_pinged) {
+        PGresult* r = nextResult(wait);
+        if (!r) {
+            m_pinged = false;
+            if (m_loss != Loss::None)
+                lost("could not receive data");
+            break;
+        }
+        PQclear(r);
+    }
+}
+
+void ServerLink::ping()
+{
+    if (m_waiting > 0 || m_broken || m_inPipeline || !m_queue.empty())
+        return;
+    // The last ping's answer, if it has come: read without waiting.
+    while (m_pinged && PQconsumeInput(m_conn) == 1 && !PQisBusy(m_conn)) {
+        PGresult* r = PQgetResult(m_conn);
+        if (!r)
+            m_pinged = false;
+        PQclear(r);
+    }
+    if (m_pinged)
+        return;
+    if (PQsendQuery(m_conn, "SELECT 1") == 1) {
+        m_pinged = true;
+        PQflush(m_conn);
+    }
 }
 
 void ServerLink::discard()
@@ -290,52 +759,22 @@ void ServerLink::discard()
     if (m_queue.empty() && !m_inPipeline)
         return;
     try {
-        readAll(false);
+        readAll(false, false);
     } catch (const EDbError&) {
         // A lost connection is noted by the data layer; the rollback needs no answer.
     }
 }
 
-PGresult* ServerLink::gathered(PGresult* first)
+void ServerLink::readAll(bool report, bool commit)
 {
-    // libpq can keep the driver's row-by-row mode for the next statement:
-    // its rows come one by one, then an empty answer closing them.
-    std::vector<PGresult*> rows{first};
-    PGresult* r = nullptr;
-    while ((r = nextResult()) && PQresultStatus(r) == PGRES_SINGLE_TUPLE)
-        rows.push_back(r);
-    PGresult* out = r && PQresultStatus(r) == PGRES_TUPLES_OK ? PQcopyResult(r, PG_COPYRES_ATTRS) : nullptr;
-    if (out) {
-        const int columns = PQnfields(first);
-        for (int row = 0; row < int(rows.size()); ++row)
-            for (int c = 0; c < columns; ++c)
-                if (PQgetisnull(rows[size_t(row)], 0, c))
-                    PQsetvalue(out, row, c, nullptr, -1);
-                else
-                    PQsetvalue(out, row, c, PQgetvalue(rows[size_t(row)], 0, c), PQgetlength(rows[size_t(row)], 0, c));
-    }
-    for (PGresult* x : rows)
-        PQclear(x);
-    if (!out)
-        return r ? r : PQmakeEmptyPGresult(m_conn, PGRES_FATAL_ERROR);
-    PQclear(r);
-    return out;
-}
-
-void ServerLink::readAll(bool report, bool bounded)
-{
-    std::optional<TurnWaitProgress> wait;
-    if (bounded)
-        wait.emplace(Database::waitLimits(), QStringLiteral("等候资料库伺服器"),
-                     QStringLiteral("存档已送出, 等候资料库伺服器答复, 已等候 %1 秒..."));
-    struct Unbound {
-        ServerLink& link;
-        ~Unbound() { link.m_answerWait = nullptr; }
-    } unbound{*this};
-    m_answerWait = wait ? &*wait : nullptr;
+    if (m_waiting > 0)
+        throw EAppErr(QStringLiteral("资料目录 %1 正在等候资料库伺服器的答复, 请稍候再试")
+                          .arg(QDir::toNativeSeparators(m_db.folder())));
+    Busy busy(*this);
+    AnswerWait wait(*this, commit);
     std::vector<Entry> queue;
     queue.swap(m_queue);
-    if (PQpipelineSync(m_conn) != 1) {
+    if (!m_inPipeline || PQpipelineSync(m_conn) != 1) {
         m_queue.swap(queue);
         lost("could not send data");
     }
@@ -345,20 +784,16 @@ void ServerLink::readAll(bool report, bool bounded)
     QString noRow;
     for (size_t i = 0; i < queue.size(); ++i) {
         Entry& e = queue[i];
-        PGresult* r = nextResult();
+        PGresult* r = nextResult(wait);
         if (!r) {
             m_queue.swap(queue);
             lost("could not receive data");
         }
-        if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
-            r = gathered(r);
         const ExecStatusType st = PQresultStatus(r);
         const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
         if (!ok && st != PGRES_PIPELINE_ABORTED && failedAt < 0) {
             failedAt = int(i);
-            const char* code = PQresultErrorField(r, PG_DIAG_SQLSTATE);
-            error = QSqlError(QString(), QString::fromUtf8(PQresultErrorMessage(r)).trimmed(),
-                              QSqlError::StatementError, QString::fromLatin1(code ? code : ""));
+            error = errorOf(r, m_conn);
         }
         if (!ok && !e.prepares.isEmpty()) {
             // Made again when next used (a statement that waited for a lock
@@ -382,23 +817,28 @@ void ServerLink::readAll(bool report, bool bounded)
             PQclear(r);
         }
         // Each statement's answers end with an empty one.
-        while (PGresult* more = nextResult())
+        while (PGresult* more = nextResult(wait))
             PQclear(more);
+        if (m_loss != Loss::None) {
+            m_queue.swap(queue);
+            lost("could not receive data");
+        }
     }
-    PGresult* sync = nextResult();
+    PGresult* sync = nextResult(wait);
     const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
     if (sync)
         PQclear(sync);
     if (!synced || PQstatus(m_conn) != CONNECTION_OK) {
         // A server gone away may still have said why (terminated by the administrator).
-        if (failedAt >= 0 && report && noRow.isEmpty() && error.nativeErrorCode().startsWith(QLatin1String("57P"))) {
+        if (failedAt >= 0 && report && noRow.isEmpty() && m_loss == Loss::None && endsConnection(error)) {
             m_broken = true;
+            m_loss = Loss::Broken;
             m_db.fail(error, queue[size_t(failedAt)].table);
         }
         lost("could not receive data");
     }
-    if (PQexitPipelineMode(m_conn) == 1)
-        m_inPipeline = false;
+    leavePipeline();
+    afterAnswers();
     if (failedAt < 0)
         return;
     const Entry& e = queue[size_t(failedAt)];
@@ -410,5 +850,150 @@ void ServerLink::readAll(bool report, bool bounded)
         throw EAppErr(noRow);
     m_db.fail(error, e.table);
 }
+
+PGresult* ServerLink::runAlone(const QByteArray& text, const Params* params, const QString& tableForErrors,
+                               bool* failed)
+{
+    settle();
+    if (m_waiting > 0)
+        throw EAppErr(QStringLiteral("资料目录 %1 正在等候资料库伺服器的答复, 请稍候再试")
+                          .arg(QDir::toNativeSeparators(m_db.folder())));
+    if (m_broken)
+        lost("no connection to the server");
+    leavePipeline();
+    Busy busy(*this);
+    AnswerWait wait(*this, false);
+    settlePing(wait);
+    int sent = 0;
+    if (params) {
+        const int n = int(params->values.size());
+        std::vector<const char*> values(size_t(n), nullptr);
+        std::vector<int> lengths(size_t(n), 0);
+        std::vector<int> formats(size_t(n), 0);
+        for (int i = 0; i < n; ++i) {
+            if (params->isNull[size_t(i)])
+                continue;
+            values[size_t(i)] = params->values[size_t(i)].constData();
+            lengths[size_t(i)] = int(params->values[size_t(i)].size());
+            formats[size_t(i)] = params->isBinary[size_t(i)] ? 1 : 0;
+        }
+        sent = PQsendQueryParams(m_conn, text.constData(), n, nullptr, values.data(), lengths.data(), formats.data(), 0);
+    } else {
+        sent = PQsendQuery(m_conn, text.constData());
+    }
+    if (sent != 1)
+        lost("could not send data");
+    PGresult* last = nullptr;
+    QSqlError error;
+    for (;;) {
+        PGresult* r = nextResult(wait);
+        if (!r)
+            break;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY && !error.isValid())
+            error = errorOf(r, m_conn);
+        if (last)
+            PQclear(last);
+        last = r;
+    }
+    const auto dropLast = [&last] {
+        if (last)
+            PQclear(last);
+        last = nullptr;
+    };
+    afterAnswers(text);
+    if (m_loss != Loss::None) {
+        dropLast();
+        lost("could not receive data");
+    }
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        dropLast();
+        if (error.isValid() && endsConnection(error)) {
+            m_broken = true;
+            m_loss = Loss::Broken;
+            m_db.fail(error, tableForErrors);
+        }
+        lost("could not receive data");
+    }
+    if (error.isValid()) {
+        dropLast();
+        if (failed) {
+            *failed = true;
+            return nullptr;
+        }
+        m_db.fail(error, tableForErrors);
+    }
+    return last;
+}
+
+// ---------------------------------------------------------------- SessionProbe
+
+struct SessionProbe::State {
+    std::atomic<int> verdict{int(Verdict::Pending)};
+    std::atomic<bool> abandoned{false};
+};
+
+SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 started)
+    : m_state(std::make_shared<State>())
+{
+    std::vector<std::string> keys, values;
+    bool timeout = false;
+    for (const auto& [k, v] : pairs) {
+        keys.push_back(k);
+        // A server that takes connections and says nothing is as unreachable.
+        if (k == "connect_timeout") {
+            values.push_back(std::to_string(std::max(2, probeAfterMs() / 1000)));
+            timeout = true;
+        } else {
+            values.push_back(v);
+        }
+    }
+    if (!timeout) {
+        keys.emplace_back("connect_timeout");
+        values.push_back(std::to_string(std::max(2, probeAfterMs() / 1000)));
+    }
+    std::thread([keys, values, pid, started, s = m_state] {
+        PGconn* conn = ServerLink::connectWith(ServerLink::Settings(keys, values));
+        Verdict v = Verdict::Unreachable;
+        if (PQstatus(conn) == CONNECTION_OK && !s->abandoned) {
+            PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+            const std::string p = std::to_string(pid), b = std::to_string(started);
+            const char* params[2] = {p.c_str(), b.c_str()};
+            PGresult* r = PQexecParams(conn,
+                                       "SELECT state, coalesce(wait_event, ''), "
+                                       "(extract(epoch FROM clock_timestamp() - state_change) * 1000)::bigint "
+                                       "FROM pg_stat_activity WHERE pid = $1::integer "
+                                       "AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint",
+                                       2, nullptr, params, nullptr, nullptr, 0);
+            if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+                if (PQntuples(r) == 0) {
+                    v = Verdict::Gone;
+                } else {
+                    const QByteArray state = PQgetvalue(r, 0, 0);
+                    const QByteArray event = PQgetvalue(r, 0, 1);
+                    const qint64 since = strtoll(PQgetvalue(r, 0, 2), nullptr, 10);
+                    if (state.startsWith("idle"))
+                        // Idle a while as the program waits: what it sent, or
+                        // the answer, went astray; idle a moment: the answer is
+                        // on its way.
+                        v = since >= 1000 ? Verdict::Waiting : Verdict::Working;
+                    else if (event == "ClientWrite" && since >= probeAfterMs())
+                        v = Verdict::Waiting;   // the answer cannot get through to the program
+                    else if (event == "ClientRead" && since >= 1000)
+                        v = Verdict::Waiting;   // in the middle of what was sent, the rest never came
+                    else
+                        v = Verdict::Working;
+                }
+            }
+            PQclear(r);
+        }
+        PQfinish(conn);
+        s->verdict = int(v);
+    }).detach();
+}
+
+SessionProbe::~SessionProbe() { m_state->abandoned = true; }
+
+SessionProbe::Verdict SessionProbe::verdict() const { return Verdict(m_state->verdict.load()); }
 
 } // namespace qw

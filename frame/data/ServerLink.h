@@ -1,12 +1,22 @@
 #pragma once
-// The database server's connection as libpq holds it, for the statements
-// the data layer keeps compiled (frame/Statement): each prepared once per
-// connection under a name of its own, run with its values as parameters.
-// Inside a transaction, statements whose outcome the caller need not see
-// at once wait in a queue and go to the server together with the next one
-// that needs an answer (or the end of the transaction level): one round trip
-// instead of one each. Whatever fails among them fails the transaction as if
-// it had failed at once. For the data layer only; the program's log reads
+// The database server's connection, made and used through libpq by the data
+// layer alone: every statement a data folder on the server runs goes through
+// it. Statements the data layer keeps compiled are prepared once per
+// connection under a name of its own and run with their values as
+// parameters. Inside a transaction, statements whose outcome the caller need
+// not see at once wait in a queue and go to the server together with the
+// next one that needs an answer (or the end of the transaction level): one
+// round trip instead of one each. Whatever fails among them fails the
+// transaction as if it had failed at once.
+//
+// Every answer, and the connection itself, is waited for one way: the
+// window is left alone for a moment, then the progress window shows with
+// 取消 and the window repaints while the wait goes on. An answer that does
+// not come is asked about on a connection of its own: a statement the
+// server is still working on (a long report) is waited for as long as it
+// takes, while a link gone silent (no answer, no error), a session the
+// server has ended or a server that cannot be reached is given up within the
+// wait for a save. For the data layer only; the program's log reads
 // lcQwServer.
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +24,8 @@
 #include <QList>
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,46 +36,65 @@ struct pg_result;
 namespace qw {
 
 class Database;
-class TurnWaitProgress;
 
 // What the database server says beside its answers: notices of a shutdown,
-// of a connection it ended.
+// of a connection it ends.
 Q_DECLARE_LOGGING_CATEGORY(lcQwServer)
 
 class ServerLink {
 public:
-    // The connection the database's Qt driver opened; null when it has none.
-    static ServerLink* attach(Database& db);
-    // The server's notices on the database's connection (a shutdown, a
-    // connection it ends) go to lcQwServer; libpq would print them on the
-    // terminal.
-    static void noticesToLog(Database& db);
-    // True when the server has closed the connection (it stopped, or ended
-    // the session): reads only what has come, never waits. Unused, a closed
-    // connection shows only when the next statement fails on it.
-    static bool closedByServer(Database& db);
-    static bool closedByServer(pg_conn* conn);
-    // The server's version as libpq learnt it on connecting (130000 for
-    // 13.0); 0 without a connection.
-    static int serverVersion(Database& db);
-    // The settings the connection was made with (host, port, user, password
-    // typed or read ...), to make another one like it.
-    static std::vector<std::pair<std::string, std::string>> settingsOf(Database& db);
-    // Such settings (keywords and values side by side) in the form libpq's
-    // connecting and pinging take them; they point into the strings given.
+    // Settings of a connection, keywords and values side by side.
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    // Such settings in the form libpq's connecting and pinging take them;
+    // they point into the strings given.
     struct Settings {
         Settings(const std::vector<std::string>& keywords, const std::vector<std::string>& values);
         std::vector<const char*> keywords, values;
     };
-    // A connection of libpq's own made with them, outside Qt's driver; the
-    // caller checks and finishes it.
+    // A connection of libpq's own made with them, blocking (for threads of
+    // their own); the caller checks and finishes it.
     static pg_conn* connectWith(const Settings& settings);
-    // Runs statements given as one text; the first row of the last one's
-    // answer goes to `row`. An invalid error when they all ran.
-    static QSqlError runScript(Database& db, const QByteArray& script, QList<QByteArray>* row);
+
+    // Why a wait for the server ended without its answer.
+    enum class Loss {
+        None,
+        Broken,      // the connection ended (the server stopped, the network reset it)
+        Silent,      // nothing came within the wait, and the server was not at work on it
+        Cancelled,   // 取消 was pressed
+    };
+
+    // A connection made with `settings`, waited for as an answer is (the
+    // wait `waitedMs` into the program's wait for the server). Null, with
+    // why, when it could not be made.
+    struct Opened {
+        std::unique_ptr<ServerLink> link;
+        QString error;
+        bool needsPassword = false;   // the server asks for a password none was given for, or refused it
+        bool refused = false;         // the server answers, yet takes no connection of this user
+        bool cancelled = false;       // 取消 was pressed
+    };
+    static Opened open(Database& db, const Pairs& settings);
     ~ServerLink();
     ServerLink(const ServerLink&) = delete;
     ServerLink& operator=(const ServerLink&) = delete;
+
+    // The settings the connection was made with, to make another one like it.
+    Pairs settings() const;
+    // The server's version as libpq learnt it on connecting (130000 for 13.0).
+    int serverVersion() const;
+    // True when the server has closed the connection (it stopped, or ended
+    // the session): reads only what has come, never waits. Unused, a closed
+    // connection shows only when the next statement fails on it.
+    bool closedByServer();
+    static bool closedByServer(pg_conn* conn);
+    // Why the last wait ended without its answer (None when it did not).
+    Loss loss() const { return m_loss; }
+    // How long that wait lasted (milliseconds).
+    qint64 lossWaitedMs() const { return m_lossWaitedMs; }
+    // A wait for an answer is under way on this connection: a statement
+    // asked for meanwhile (by a window repainting during the wait) is
+    // refused rather than mixed into it.
+    bool waiting() const { return m_waiting > 0; }
 
     // Changes whenever the prepared names are gone: a new connection, or
     // the server told to forget them when there were too many.
@@ -81,7 +112,16 @@ public:
         std::vector<QByteArray> values;
         std::vector<char> isNull;
         std::vector<char> isBinary;
+        void set(int i, QByteArray v, bool binary = false);
+        void setNull(int i);
+        // A value as the data layer binds it: numbers and flags as numbers,
+        // bytes as bytes, anything else as its text; invalid or null as NULL.
+        void set(int i, const QVariant& v);
     };
+    // "?" placeholders numbered as the server takes them ("$1", "$2" ...),
+    // outside quotes; `count` gets how many.
+    static QByteArray numbered(const QString& sql, int* count = nullptr);
+
     // Queues a prepared statement. Its result goes to *slot (the caller
     // owns it afterwards) when given; otherwise it is only checked: an
     // error, no row changed when `ifNoRow` is given (then EAppErr with that
@@ -93,6 +133,23 @@ public:
     void sendPlain(const QByteArray& text);
     // A result slot that is no longer wanted (its statement went away).
     void forget(pg_result** slot);
+    // Runs one statement outside the queue (after it is answered): with
+    // `params` one statement with its values; without, a text that may hold
+    // several, run as the server's simple queries (VACUUM, a script). Gives
+    // its last answer (the caller owns it); a failure throws as the data
+    // layer words it, once every answer is read, unless `failed` is given:
+    // then it is set and null comes back (a lost connection fails all the same).
+    pg_result* runAlone(const QByteArray& text, const Params* params, const QString& tableForErrors,
+                        bool* failed = nullptr);
+    // Has the server answer something now and then while this connection
+    // waits in a transaction for another one of the program: its answer is
+    // read with the next statement's. Nothing is waited for here.
+    void ping();
+
+    // The statements that follow name the tables of `folder` (schema
+    // `schema`): another folder of the same database may join this
+    // connection's transaction (Database::joinTransactionOf).
+    void useSchemaOf(const void* folder, const QString& schema);
 
     bool pending() const { return !m_queue.empty(); }
     // A transaction is open on the connection (also one a failure has ended
@@ -104,18 +161,17 @@ public:
     // first failure (EDbError as the data layer words it, EAppErr for a row
     // that was not there), after the whole queue is read.
     void settle();
-    // The same for a COMMIT, whose answer a healthy server gives at once:
-    // the program waits for it no longer than the wait limit (progress and
-    // cancel as for a save's turn), and then takes the connection for lost.
+    // The same for a queue that ends in COMMIT: its wait says that the save
+    // was sent.
     void settleCommit();
     // Nothing sent waits for its answer.
-    bool idle() const { return m_queue.empty() && !m_inPipeline; }
+    bool idle() const { return m_queue.empty() && !m_inPipeline && !m_pinged; }
     // Reads and drops every answer (the level is being rolled back); a lost
     // connection is only noted.
     void discard();
 
 private:
-    explicit ServerLink(Database& db, pg_conn* conn);
+    ServerLink(Database& db, pg_conn* conn);
     struct Entry {
         pg_result** slot = nullptr;
         QString table;
@@ -124,13 +180,17 @@ private:
         int depth = 0;
         QByteArray prepares;   // the text a preparation is for
     };
+    class AnswerWait;
+    class Busy;
     void enter();
-    void lost(const char* what);
-    void readAll(bool report, bool bounded = false);
-    pg_result* gathered(pg_result* first);
-    // The next answer; within the COMMIT's bounded wait when one runs.
-    pg_result* nextResult();
-    TurnWaitProgress* m_answerWait = nullptr;
+    void leavePipeline();
+    void settlePing(AnswerWait& wait);
+    [[noreturn]] void lost(const char* what);
+    void readAll(bool report, bool commit);
+    pg_result* gathered(pg_result* first, AnswerWait& wait);
+    // The next answer; null when none is left for the statement read, or
+    // (m_loss set) when the wait ended without it.
+    pg_result* nextResult(AnswerWait& wait);
 
     Database& m_db;
     pg_conn* m_conn;
@@ -138,10 +198,39 @@ private:
     quint64 m_connection;
     bool m_inPipeline = false;
     bool m_broken = false;
-    bool m_gaveUp = false;   // no answer came within the bounded wait
+    bool m_pinged = false;   // a ping's answer is still to be read
+    int m_waiting = 0;
+    Loss m_loss = Loss::None;
+    qint64 m_lossWaitedMs = 0;
+    const void* m_schemaOf = nullptr;   // the folder whose tables the connection names now (null: its own)
+    bool m_schemaUnsure = false;        // a savepoint rolled back may have undone the last switch
+    void afterAnswers(const QByteArray& text = QByteArray());
     std::vector<Entry> m_queue;
     QHash<QByteArray, QByteArray> m_names;   // text -> name
     int m_nameCounter = 0;
+};
+
+// Asks the server, on a connection of its own and a thread of its own, what
+// one session of this program is doing: at work on a statement, waiting for
+// the program, or gone. Left to end by itself when dropped.
+class SessionProbe {
+public:
+    enum class Verdict {
+        Pending,       // no answer yet
+        Working,       // running a statement (or waiting for a lock another session holds)
+        Waiting,       // idle, waiting for the program: what it last sent, or its answer, went astray
+        Gone,          // the session is no longer there
+        Unreachable,   // the server could not be asked
+    };
+    SessionProbe(const ServerLink::Pairs& settings, qint64 pid, qint64 started);
+    ~SessionProbe();
+    SessionProbe(const SessionProbe&) = delete;
+    SessionProbe& operator=(const SessionProbe&) = delete;
+    Verdict verdict() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace qw

@@ -40,29 +40,6 @@ bool isNullValue(const QVariant& v)
     return false;
 }
 
-// The server numbers its parameters: "?" becomes "$1", "$2" ... outside quotes.
-QByteArray numberedParameters(const QString& sql, int* count)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?')) {
-            out += QLatin1Char('$') + QString::number(++n);
-            continue;
-        }
-        out += c;
-    }
-    *count = n;
-    return out.toUtf8();
-}
-
 // A number in the server's input form, exactly as held.
 QByteArray numberText(double v)
 {
@@ -192,7 +169,7 @@ Statement::Statement(std::shared_ptr<Database> db, const QString& sql, const QSt
     if (m_db->serverLink()) {
         m_engine->pg = std::make_unique<ServerStatement>();
         int n = 0;
-        m_engine->pg->text = numberedParameters(text, &n);
+        m_engine->pg->text = ServerLink::numbered(text, &n);
         for (int i = 0; i < n; ++i)
             m_engine->pg->setNull(i);
         return;

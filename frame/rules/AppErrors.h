@@ -4,6 +4,7 @@
 //  EDbError   a data-layer failure (missing folder, damaged file, key violation ...):
 //             shown and logged like any unexpected error.
 //  ESaveCut   an EDbError: a save whose link to the database server was cut.
+//  EPartlySaved an EDbError: a save of several folders of which only the first were stored.
 //  ESilentAbort ends an operation after a message was already shown.
 //  EMyRpErr   a print-layout error.
 #include <QString>
@@ -62,6 +63,14 @@ private:
     Outcome m_outcome;
     bool m_serverBack;
     QString m_saveMark;
+};
+
+// A save that writes several folders, committed one after the other where
+// they cannot be stored together (data files): the first ones were stored,
+// a later one was not. Its text says which.
+class EPartlySaved : public EDbError {
+public:
+    using EDbError::EDbError;
 };
 
 class EMyRpErr : public QwError {

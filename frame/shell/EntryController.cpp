@@ -162,8 +162,11 @@ public:
         for (int i = 0; i < dbs.size(); ++i) {
             if (i == 0 && newRecord)
                 m_lock = std::make_unique<SaveLock>(dbs[i], tableName);
-            else
+            else if (i == 0)
                 m_txs.push_back(std::make_unique<Transaction>(dbs[i]));
+            else
+                // On a server the other folders are stored in the first one's transaction.
+                m_txs.push_back(std::make_unique<Transaction>(dbs[i], dbs[0]));
         }
     }
     ~SaveScope()
@@ -173,12 +176,47 @@ public:
             m_txs.pop_back();
         m_lock.reset();
     }
+    // Commits every folder; EPartlySaved when a folder committed after
+    // the first could not be: the first ones stay stored, and the text
+    // says which were and which not.
     void commit()
     {
-        if (m_lock)
-            m_lock->commit();
+        // The joined parts end first: the first folder's commit stores them.
         for (auto& t : m_txs)
-            t->commit();
+            if (t->joinedToOther())
+                t->commit();
+        QStringList stored;
+        if (m_lock) {
+            m_lock->commit();
+            stored << m_lock->database().storageText();
+        }
+        for (auto& t : m_txs) {
+            if (t->joinedToOther())
+                continue;
+            if (t->database().scope() == unsigned(ScopeWork) && !stored.isEmpty()) {
+                // The work folder holds only this window's buffers: what is
+                // stored stays stored whatever becomes of them.
+                try {
+                    t->commit();
+                } catch (...) {
+                    LogUnshownException(std::current_exception(), QStringLiteral("存档后保存输入视窗的暂存资料"));
+                }
+                continue;
+            }
+            if (stored.isEmpty()) {
+                t->commit();
+                stored << t->database().storageText();
+                continue;
+            }
+            try {
+                t->commit();
+                stored << t->database().storageText();
+            } catch (const QwError& e) {
+                throw EPartlySaved(QStringLiteral("存档只完成了一部分: 资料已存入%1; %2 的部分 (变更记录等) 未能存入: %3")
+                                       .arg(stored.join(QStringLiteral("、")), t->database().storageText(), e.message()),
+                                   e.detail());
+            }
+        }
     }
 
 private:
@@ -453,7 +491,10 @@ bool EntryController::Delete()
     const int prev = m_state;
     const qint64 deletingRow = m_master->rowId();
     SetFormState(StDelete);
+    QString partly;
     {
+        const Database::WorkWords deleting(QStringLiteral("删除"));
+        const Database::SaveUnderWay saving;
         std::unique_ptr<SaveScope> scope;
         try {
             if (!m_beforeImage.isEmpty())
@@ -465,7 +506,12 @@ bool EntryController::Delete()
             WriteRecord(WkDelete);
             WriteChangeLog(m_beforeImage);
             FlushSnapshot(m_detailImage);
-            scope->commit();
+            try {
+                scope->commit();
+            } catch (const EPartlySaved& e) {
+                partly = e.message();
+                WriteExceptionLog(QStringLiteral("EPartlySaved"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
+            }
         } catch (...) {
             const std::exception_ptr err = std::current_exception();
             scope.reset();
@@ -506,11 +552,30 @@ bool EntryController::Delete()
     // A write service may have deleted the record behind the master's back:
     // the window goes on to the record the table now stands on (the next, the
     // one before the last, or none), never stays on the one that is gone.
-    m_master->refresh();
-    SetFormState(StBrowse);
+    std::exception_ptr unread;
+    try {
+        m_master->refresh();
+    } catch (...) {
+        unread = std::current_exception();
+        m_rereadPending = true;
+    }
+    {
+        const AwayWhile away(m_serverAway, unread != nullptr);
+        try {
+            SetFormState(StBrowse);
+        } catch (...) {
+            if (!unread)
+                unread = std::current_exception();
+            m_rereadPending = true;
+        }
+    }
     tellAfterWrite();
     if (Modal)
         SetModalResult(MrCancel);
+    if (unread)
+        tellDoneButUnread(QStringLiteral("删除已完成, 这笔资料已从%1删除"), unread);
+    if (!partly.isEmpty())
+        ShowMsg(partly, 2);
     return true;
 }
 
@@ -520,6 +585,8 @@ bool EntryController::Save()
         return false;
     if (!m_lostSave.isEmpty() && settleLostSave())
         return true;
+    std::optional<Database::SaveUnderWay> saving;
+    saving.emplace();
     // What this save compares with and logs is read from the server, not
     // from cursors a failed save left behind.
     rereadStored(true);
@@ -549,6 +616,7 @@ bool EntryController::Save()
         m_detailImage = {};
         throw;
     }
+    QString partly;
     {
         std::unique_ptr<SaveScope> scope;
         bool disabled = false;
@@ -564,7 +632,13 @@ bool EntryController::Save()
                 WriteChangeLog(m_beforeImage);
                 FlushSnapshot(m_detailImage);
             }
-            scope->commit();
+            try {
+                scope->commit();
+            } catch (const EPartlySaved& e) {
+                // Stored in part: the window goes on from what was stored.
+                partly = e.message();
+                WriteExceptionLog(QStringLiteral("EPartlySaved"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
+            }
         } catch (...) {
             const std::exception_ptr err = std::current_exception();
             scope.reset();
@@ -601,9 +675,11 @@ bool EntryController::Save()
         }
         m_buffer->enableControls();
     }
-    FinishWrite(kind);
-    SetFormState(StBrowse);
+    saving.reset();
+    finishSaved(kind);
     tellAfterWrite();
+    if (!partly.isEmpty())
+        ShowMsg(partly, 2);
     if (Modal)
         SetModalResult(MrOk);
     return true;
@@ -614,6 +690,75 @@ void EntryController::tellAfterWrite()
     const QStringList notes = std::exchange(m_afterWrite, {});
     for (const QString& text : notes)
         ShowMsg(text, 2);
+}
+
+void EntryController::finishSaved(int kind)
+{
+    // Stored: whatever fails from here on (reading back what was stored,
+    // with the server away) never makes it a failed save. The window leaves
+    // its saving state and shows what it saved until it can read it back.
+    std::exception_ptr unread;
+    try {
+        FinishWrite(kind);
+    } catch (...) {
+        unread = std::current_exception();
+        m_finishPending = kind;
+        m_rereadPending = true;
+        try {
+            ShowSavedBuffers();
+        } catch (...) {
+            LogUnshownException(std::current_exception(), QStringLiteral("存档后显示所存入的内容"));
+        }
+    }
+    {
+        // What the new state would read from the server waits for the next step.
+        const AwayWhile away(m_serverAway, unread != nullptr);
+        try {
+            SetFormState(StBrowse);
+        } catch (...) {
+            if (!unread)
+                unread = std::current_exception();
+            else
+                LogUnshownException(std::current_exception(), QStringLiteral("存档后回到浏览状态"));
+            m_rereadPending = true;
+        }
+    }
+    if (unread)
+        tellDoneButUnread(QStringLiteral("存档已完成, 资料已存入%1"), unread);
+}
+
+void EntryController::tellDoneButUnread(const QString& done, const std::exception_ptr& error)
+{
+    QString why;
+    try {
+        std::rethrow_exception(error);
+    } catch (const QwError& e) {
+        why = e.message();
+        if (!dynamic_cast<const EAppErr*>(&e))
+            WriteExceptionLog(QStringLiteral("EDbError"), e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral(" [%1]").arg(e.detail())));
+    } catch (const ESilentAbort&) {
+        why = QStringLiteral("已告知的问题");
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        why = QStringLiteral("未知的错误");
+    }
+    QString where;
+    try {
+        where = m_master->databasePtr()->storageText();
+    } catch (...) {
+    }
+    ShowMsg(done.arg(where) + QStringLiteral("; 之后重新读取存入的资料未能完成 (%1); 视窗暂时显示的是%2, 下一个操作时会再读取一次")
+                                  .arg(why, m_finishPending ? QStringLiteral("所存入的内容") : QStringLiteral("之前读取的资料")),
+            2);
+}
+
+void EntryController::ShowSavedBuffers()
+{
+    // The buffer is a table of this computer's work folder: still there.
+    if (!m_buffer->isOpen())
+        m_buffer->open();
+    m_ds.setTable(m_buffer.get());
 }
 
 bool EntryController::settleLostSave()
@@ -629,21 +774,25 @@ bool EntryController::settleLostSave()
     m_lostSave.clear();
     if (outcome == Database::CommitOutcome::NotCommitted)
         return false;
-    // Stored: done as after that save, showing the record as stored.
+    // Stored: done as after that save, showing the record as stored. The
+    // server's word is asked once: nothing from here on may save it again.
     const int kind = m_state;
-    rereadStored(true);
-    const QStringList key = m_master->def().primaryKey;
-    QVariantList values;
-    for (const QString& f : key)
-        if (m_buffer->isOpen() && m_buffer->hasField(f))
-            values << m_buffer->value(f);
-    if (!key.isEmpty() && values.size() == key.size())
-        m_master->locate(key, values);
-    FinishWrite(kind);
-    SetFormState(StBrowse);
+    ShowMsg(QStringLiteral("上次存档已确认存入资料库伺服器, 不再重复存档; 视窗显示的是存入的资料"), 2);
+    try {
+        rereadStored(true);
+        const QStringList key = m_master->def().primaryKey;
+        QVariantList values;
+        for (const QString& f : key)
+            if (m_buffer->isOpen() && m_buffer->hasField(f))
+                values << m_buffer->value(f);
+        if (!key.isEmpty() && values.size() == key.size())
+            m_master->locate(key, values);
+    } catch (...) {
+        m_rereadPending = true;   // finishSaved says so
+    }
+    finishSaved(kind);
     if (Modal)
         SetModalResult(MrOk);
-    ShowMsg(QStringLiteral("上次存档已确认存入资料库伺服器, 不再重复存档; 视窗显示的是存入的资料"), 2);
     return true;
 }
 
@@ -672,6 +821,11 @@ bool EntryController::rereadStored(bool mustSucceed)
             deletedAfterAll = m_lostDelete && !there;
         }
         RereadStoredTables();
+        if (const int kind = m_finishPending) {
+            // What a committed save could not finish: the window shows the stored record.
+            FinishWrite(kind);
+            m_finishPending = 0;
+        }
         m_rereadPending = false;
     } catch (...) {
         if (mustSucceed)

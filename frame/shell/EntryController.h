@@ -241,6 +241,10 @@ protected:
     virtual void RereadStoredTables();
     // After a committed write: buffers closed, controls back on the stored tables.
     virtual void FinishWrite(int kind);
+    // A committed write whose FinishWrite failed (the stored tables could
+    // not be read back): the controls show the buffers, which hold what was
+    // stored, until FinishWrite runs again at the window's next step.
+    virtual void ShowSavedBuffers();
     // A write failed and was rolled back (the error passes on afterwards).
     // While ServerAway() nothing may ask the server before the user is told.
     virtual void WriteFailed(int /*kind*/, const std::exception_ptr& /*error*/) {}
@@ -267,6 +271,10 @@ protected:
 
 private:
     void browse(void (Table::*move)());
+    // Ends a committed save: FinishWrite, or, when it fails, the saved
+    // buffers shown and the user told that the save is stored all the same.
+    void finishSaved(int kind);
+    void tellDoneButUnread(const QString& done, const std::exception_ptr& error);
     void endConflictingEdit();
     // The save whose outcome the server could not tell (m_lostSave), asked
     // about before this F11 saves anything: true when it had been stored
@@ -295,6 +303,7 @@ private:
     QString m_logUserName;
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
     bool m_rereadPending = false;   // a failed write left the stored tables to read again
+    int m_finishPending = 0;        // ... or a committed one its FinishWrite (its kind)
     qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)
     qint64 m_lostDelete = 0;        // the row of a delete told "may have been done"
     bool m_serverAway = false;

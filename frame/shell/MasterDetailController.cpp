@@ -656,6 +656,14 @@ void MasterDetailController::FinishWrite(int kind)
     syncDetail();
 }
 
+void MasterDetailController::ShowSavedBuffers()
+{
+    EntryController::ShowSavedBuffers();
+    if (!m_lines->isOpen())
+        m_lines->open();
+    m_detailDs.setTable(m_lines.get());
+}
+
 void MasterDetailController::WriteFailed(int /*kind*/, const std::exception_ptr& error)
 {
     try {

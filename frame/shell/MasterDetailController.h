@@ -81,6 +81,7 @@ protected:
     void RestoreAfterFailedWrite(int kind) override;
     void RereadStoredTables() override;
     void FinishWrite(int kind) override;
+    void ShowSavedBuffers() override;
     void WriteFailed(int kind, const std::exception_ptr& error) override;
     QList<std::shared_ptr<Database>> SaveDatabases() override;
 

@@ -671,7 +671,7 @@ private Q_SLOTS:
         QVERIFY(pid > 0);
         root->rootDb()->exec("SELECT pg_terminate_backend(?)", {pid}).finish();
         // Its end has come, as it has once a server is back after a restart.
-        QTRY_VERIFY_WITH_TIMEOUT(ServerLink::closedByServer(*db), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(db->serverLinkIfOpen()->closedByServer(), 60000);
         if (!insideATransaction) {
             for (t.next(); !t.eof(); t.next())
                 seen << t.field("SEQ_NO").asString();

@@ -97,6 +97,11 @@ struct Link {
     qint64 lateAt = -1;       // when it goes (ms of the relay's clock); -1 never
     bool lateSent = false;
     int armedFor = 0;         // sent the statement a COMMIT cut waits for (the cut's number)
+    bool frozen = false;      // nothing passes either way until thawed
+    QByteArray frozenUp, frozenDown;   // what came meanwhile from the program, from the server
+    bool mute = false;        // taken, never answered: no server end at all
+    bool commitSent = false;  // its COMMIT went on, a cut after its answer being asked for
+    bool committed = false;   // ... and the answer reached the program
 };
 
 // Reads what has come; false at the end of the stream.
@@ -215,7 +220,13 @@ void ServerRelay::serve()
                 return;
             const QByteArray text = m_cut != Cut::None ? statementOf(message) : QByteArray();
             bool hit = false;
-            if (m_cut != Cut::None && m_commitAfter) {
+            if (m_cut != Cut::None && m_afterCommit) {
+                hit = l.committed;
+                if (text == QByteArray("COMMIT", 7))
+                    l.commitSent = true;
+                if (hit)
+                    m_afterCommit = false;
+            } else if (m_cut != Cut::None && m_commitAfter) {
                 const int arming = m_arming;
                 if (text.contains(m_statement))
                     l.armedFor = arming;
@@ -234,6 +245,13 @@ void ServerRelay::serve()
                     if (how == Cut::LateBatch)
                         l.lateAt = clock.elapsed() + m_lateMs;
                     closeClient(l);
+                    m_done = true;
+                    return;
+                }
+                if (how == Cut::Freeze) {
+                    l.frozen = true;
+                    l.frozenUp = message + in;
+                    in.clear();
                     m_done = true;
                     return;
                 }
@@ -288,6 +306,10 @@ void ServerRelay::serve()
                 continue;
             if (!l.holding || l.passing)
                 l.toClient += message;
+            if (l.commitSent && message.at(0) == 'Z') {
+                l.commitSent = false;
+                l.committed = m_afterCommit;
+            }
             if (l.holding && message.at(0) == 'Z') {
                 // Done, and ready for more: the answer reaches the program, or goes nowhere.
                 if (l.passing)
@@ -303,7 +325,7 @@ void ServerRelay::serve()
         for (const Link& l : links) {
             // A held connection waits: nothing read from the program, nor the server's end.
             fds.push_back({l.held ? -1 : l.client, short(POLLIN | (l.toClient.isEmpty() ? 0 : POLLOUT)), 0});
-            fds.push_back({l.held ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
+            fds.push_back({l.held || l.mute ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
             if (l.lateAt >= 0 && !l.lateSent) {
                 const int due = int(std::max<qint64>(0, l.lateAt - clock.elapsed()));
                 timeout = timeout < 0 ? due : std::min(timeout, due);
@@ -318,9 +340,21 @@ void ServerRelay::serve()
             char why = 's';
             if (::read(m_wake[0], &why, 1) != 1 || why == 's')
                 break;
-            for (Link& l : links)
-                if (l.held)
+            for (Link& l : links) {
+                if (why == 'd' && l.held)
                     end(l, true);
+                if (why == 't' && l.frozen) {
+                    l.frozen = false;
+                    l.fromClient = l.frozenUp + l.fromClient;
+                    l.frozenUp.clear();
+                    l.fromServer = l.frozenDown + l.fromServer;
+                    l.frozenDown.clear();
+                    fromClient(l);
+                    fromServer(l);
+                }
+                if (why == 'p' && !l.clientGone && !l.mute)
+                    closeClient(l);
+            }
         }
         size_t i = 2;
         for (Link& l : links) {
@@ -328,6 +362,23 @@ void ServerRelay::serve()
             const short fromS = fds[i++].revents;
             if (l.ended || l.held)
                 continue;
+            if (l.mute) {
+                // Read and dropped; the program waits for an answer that never comes.
+                if (fromC & (POLLIN | POLLHUP | POLLERR)) {
+                    QByteArray gone;
+                    if (!drain(l.client, gone))
+                        end(l, false);
+                }
+                continue;
+            }
+            if (l.frozen) {
+                // Taken off both sockets, so that neither end sees an error, and kept.
+                if (!l.clientGone && (fromC & (POLLIN | POLLHUP | POLLERR)) && !drain(l.client, l.frozenUp))
+                    closeClient(l);
+                if ((fromS & (POLLIN | POLLHUP | POLLERR)) && !drain(l.server, l.frozenDown))
+                    end(l, false);
+                continue;
+            }
             if (l.lateAt >= 0 && !l.lateSent && clock.elapsed() >= l.lateAt) {
                 l.toServer += l.late;
                 l.late.clear();
@@ -357,6 +408,12 @@ void ServerRelay::serve()
             const int c = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0 && m_refuse) {
                 ::close(c);
+            } else if (c >= 0 && m_silentNew) {
+                nonBlocking(c);
+                Link l;
+                l.client = c;
+                l.mute = true;
+                links.push_back(std::move(l));
             } else if (c >= 0) {
                 const int up = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 if (up < 0 || ::connect(up, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
@@ -377,7 +434,8 @@ void ServerRelay::serve()
             if (it->ended) {
                 if (it->client >= 0)
                     ::close(it->client);
-                ::close(it->server);
+                if (it->server >= 0)
+                    ::close(it->server);
                 it = links.erase(it);
             } else {
                 ++it;
@@ -387,7 +445,8 @@ void ServerRelay::serve()
     for (Link& l : links) {
         if (l.client >= 0)
             ::close(l.client);
-        ::close(l.server);
+        if (l.server >= 0)
+            ::close(l.server);
     }
 }
 

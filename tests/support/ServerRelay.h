@@ -51,6 +51,10 @@ public:
         // went before it unanswered, the statement, what follows) reaches the
         // server `lateMs` later, as a network holding it back would.
         LateBatch,
+        // Nothing more passes either way from the statement on (the
+        // statement neither), the connection kept open at both ends, as a
+        // network that stops carrying anything: until thaw().
+        Freeze,
     };
     // The next COMMIT on any connection is cut so; the connection ends there.
     void cutAtNextCommit(Cut how) { cutAtNext("COMMIT", how); }
@@ -82,6 +86,14 @@ public:
         ++m_arming;
         m_cut = how;
     }
+    // The same at the first message a connection sends once the answer to
+    // its next COMMIT has reached the program: a save stored, and the link
+    // cut at the step after it (reading back what was stored).
+    void cutAfterNextCommit(Cut how)
+    {
+        m_afterCommit = true;
+        m_cut = how;
+    }
     // How late a LateBatch cut hands its batch to the server.
     void setLateMs(int ms) { m_lateMs = ms; }
     // True once a LateBatch cut's batch was answered by the server, or can
@@ -94,6 +106,14 @@ public:
     // New connections end at once (the server cannot be reached); those
     // open go on.
     void refuseConnections(bool refuse) { m_refuse = refuse; }
+    // New connections are taken and never answered (a server or network
+    // that takes connections and says nothing); those open go on.
+    void answerNoNewConnections(bool silent) { m_silentNew = silent; }
+    // Frozen connections (Cut::Freeze) carry again what was held, and go on.
+    void thaw() { wake('t'); }
+    // The program's end of every connection goes, with nothing more passed
+    // to the server (a workstation's cable pulled); the server keeps its ends.
+    void dropProgramEnds() { wake('p'); }
 
 private:
     void serve();
@@ -112,6 +132,8 @@ private:
     std::atomic<bool> m_lateSettled{false};
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_refuse{false};
+    std::atomic<bool> m_silentNew{false};
+    std::atomic<bool> m_afterCommit{false};
     std::thread m_thread;
 };
 

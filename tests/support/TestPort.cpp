@@ -4,6 +4,7 @@
 #include "frame/session/Globals.h"
 
 #include <QTest>
+#include <QCoreApplication>
 
 namespace qwtest {
 
@@ -71,6 +72,12 @@ void TestPort::progressLine(const QString& text)
         onProgressLine(text);
 }
 void TestPort::progressClose() { ++progressClosed; }
+
+void TestPort::processEvents()
+{
+    if (turnEventLoop)
+        QCoreApplication::processEvents();
+}
 
 QString TestPort::chooseOpenFile(const QString& caption, const QString&, const QString& filter)
 {

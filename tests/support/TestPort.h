@@ -31,6 +31,9 @@ public:
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;
+    // The event loop turns where the program's port lets it (timers fire,
+    // windows repaint while a wait goes on).
+    bool turnEventLoop = false;
     // Called with each progress line as it is shown (the test acting while
     // the program waits: a server started again, a cancel pressed).
     std::function<void(const QString&)> onProgressLine;
@@ -62,7 +65,7 @@ public:
     bool progressCancelled() override { return cancelProgress; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override;
     QString chooseSaveFile(const QString&, const QString&, const QString&) override;
-    void processEvents() override {}
+    void processEvents() override;
     QString askPassword(const QString& prompt) override;
 
 private:

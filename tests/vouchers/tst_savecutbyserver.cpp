@@ -7,6 +7,7 @@
 // it once; a save the server stored though its answer was lost counts as
 // saved. The test runs a server of its own, since it restarts it.
 #include "frame/data/Query.h"
+#include "frame/session/UserRights.h"
 #include "frame/session/ExceptionLog.h"
 #include "frame/shell/PickerHooks.h"
 #include "masterdata/DepartmentEntry.h"
@@ -17,6 +18,7 @@
 #include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/VoucherStatus.h"
 
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <optional>
@@ -799,6 +801,265 @@ private Q_SLOTS:
         QVERIFY(!port->messages.contains(qMakePair(foundDone, 2)));
         QCOMPARE(headers(), QString());
         QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // Stored, then the link goes at the next step (reading back what was
+    // stored) and the server takes new connections without answering: the
+    // window says the save is stored and what it could not finish, leaves
+    // its saving state showing what it saved, and shows the stored record
+    // at its next step once the server answers; nothing is stored twice.
+    // A link gone silent there instead is read again on a new connection:
+    // nothing to tell.
+    void storedThenLinkGoneIsToldAsStored_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("how");
+        for (const char* name : {"voucher", "common entry"}) {
+            QTest::addRow("%s, program's end gone, new connections unanswered", name)
+                << QString::fromLatin1(name) << int(ServerRelay::Cut::Vanish);
+            QTest::addRow("%s, link silent", name) << QString::fromLatin1(name) << int(ServerRelay::Cut::Freeze);
+        }
+    }
+    void storedThenLinkGoneIsToldAsStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, how);
+        const bool gone = ServerRelay::Cut(how) == ServerRelay::Cut::Vanish;
+        throughRelay();
+        w = this->window(window);
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString number = w.controller->Buffer().field("JRN_NO").asString();
+        Database::setWaitLimits({100, 2000});
+        relay->cutAfterNextCommit(ServerRelay::Cut(how));
+        relay->answerNoNewConnections(gone);
+        port->clear();
+        const bool saved = save();
+        QVERIFY(relay->hasCut());
+        relay->answerNoNewConnections(false);
+        relay->thaw();
+        Database::setWaitLimits({});
+
+        QStringList said = port->errors;
+        for (const auto& m : std::as_const(port->messages))
+            said << m.first;
+        QVERIFY2(saved, qPrintable(said.join(QStringLiteral(" / "))));
+        QCOMPARE(port->errors, QStringList());
+        QVERIFY(!port->saw(kSerious));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QVERIFY2(!w.controller->Caption().contains(QStringLiteral("保存中")), qPrintable(w.controller->Caption()));
+        if (gone) {
+            QCOMPARE(port->messages.size(), 2);
+            QVERIFY2(port->messages[1].first.startsWith(QStringLiteral("存档已完成, 资料已存入")) && port->messages[1].second == 2,
+                     qPrintable(port->messages[1].first));
+            QVERIFY(!port->messages[1].first.contains(QStringLiteral("未存档")));
+            // What it saved, until it can read back what is stored.
+            QCOMPARE(w.controller->DS().table(), &w.controller->Buffer());
+            QCOMPARE(w.controller->Buffer().field("JRN_NO").asString(), number);
+        } else {
+            QCOMPARE(port->messages, (QList<QPair<QString, int>>{{kAsk, 0}}));
+        }
+        QCOMPARE(w.stored(), w.afterNew);
+
+        // The next step shows the stored record; F11 has nothing to save.
+        port->clear();
+        QVERIFY(shown([this] { return w.controller->Edit(); }));
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.controller->MasterDataSet()->field("JRN_NO").asString(), number);
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(w.controller->DS().table(), w.controller->MasterDataSet());
+        QVERIFY(!save());
+        QCOMPARE(w.stored(), w.afterNew);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // A link that goes silent in the middle of a save (nothing passes, no
+    // error): the window keeps answering while it waits (the progress
+    // window, timers), finds it out within the wait, and says what the
+    // server did; the next F11 saves once, and nothing the silent link
+    // held lands when it comes back.
+    void silentLinkInASaveIsFoundOutWhileTheWindowTurns_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("at");
+        for (const char* name : {"voucher", "department"}) {
+            QTest::addRow("%s, at its write", name) << QString::fromLatin1(name) << "write";
+            QTest::addRow("%s, at COMMIT", name) << QString::fromLatin1(name) << "commit";
+        }
+    }
+    void silentLinkInASaveIsFoundOutWhileTheWindowTurns()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, at);
+        throughRelay();
+        w = this->window(window);
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = w.typed();
+        const QString storedBefore = w.stored();
+        Database::setWaitLimits({100, 2000});
+        relay->cutAtNextHolding(at == "commit" ? QByteArray("COMMIT") : w.writeOf, ServerRelay::Cut::Freeze);
+        port->clear();
+        port->turnEventLoop = true;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(50);
+        const bool saved = save();
+        timer.stop();
+        port->turnEventLoop = false;
+        QVERIFY(relay->hasCut());
+        Database::setWaitLimits({});
+
+        QVERIFY(!saved);
+        QVERIFY(port->progressOpened >= 1);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QList<QPair<QString, int>> messages{{kAsk, 0}};
+        if (w.masterDetail)
+            messages.append({kSerious, 2});
+        QCOMPARE(port->messages, messages);
+        QCOMPARE(port->errors.size(), 1);
+        const QString said = port->errors[0];
+        QVERIFY2(said.contains(QStringLiteral("没有任何回应")) && said.contains(QStringLiteral("未存档"))
+                     && said.contains(QStringLiteral("与伺服器的连线已恢复, 请再存档一次"))
+                     && !said.contains(QStringLiteral("伺服器已重新启动")),
+                 qPrintable(said));
+        if (at == "commit")
+            QVERIFY2(said.startsWith(QStringLiteral("存档未完成, 所作的修改已还原")), qPrintable(said));
+        QCOMPARE(w.controller->State(), int(StNew));
+        QCOMPARE(w.typed(), typed);
+        QCOMPARE(w.stored(), storedBefore);
+
+        // What the link held reaches a session the server has ended.
+        relay->thaw();
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.stored(), w.afterNew);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // A server (or network) that takes connections and never answers, at
+    // the moment F11 begins: one wait, with the progress window, the event
+    // loop turning; then the window keeps the typing, and saves once when
+    // the server answers again.
+    void serverTakingConnectionsWithoutAnsweringIsWaitedForOnce()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = w.typed();
+        Database::setWaitLimits({100, 2000});
+        relay->answerNoNewConnections(true);
+        relay->dropProgramEnds();
+        port->clear();
+        port->turnEventLoop = true;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(50);
+        const bool saved = save();
+        timer.stop();
+        port->turnEventLoop = false;
+        relay->answerNoNewConnections(false);
+        Database::setWaitLimits({});
+
+        QVERIFY(!saved);
+        QCOMPARE(port->progressOpened, 1);
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("等候 2 秒后伺服器仍未恢复")), qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StNew));
+        QCOMPARE(w.typed(), typed);
+
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.stored(), w.afterNew);
+        QVERIFY(!save());
+        QCOMPARE(w.stored(), w.afterNew);
+    }
+
+    // A delete cut by the server is told as a delete.
+    void deleteCutIsToldAsADelete()
+    {
+        throughRelay();
+        w = departmentWindow();
+        w.controller->Create();
+        QVERIFY(w.controller->MasterDataSet()->locate("DEP_NO", "B0"));
+        const QString storedBefore = w.stored();
+        relay->cutAtNextHolding("DELETE FROM \"DEPART\"", ServerRelay::Cut::BeforeCommit);
+        port->clear();
+        port->answer(1);
+        QVERIFY(!shown([this] { return w.controller->Delete(); }));
+        QVERIFY(relay->hasCut());
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("删除")) && !port->errors[0].contains(QStringLiteral("存档")),
+                 qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), storedBefore);
+    }
+
+    // A user's record lives in the company folder, its change log in the
+    // year folder: one save, stored whole or not at all, and the next F11
+    // saves what the cut one did not, blaming no one.
+    void saveOfTwoFoldersIsWholeOrNothing_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("link cut before COMMIT") << int(ServerRelay::Cut::BeforeCommit) << false;
+        QTest::newRow("answer to COMMIT lost") << int(ServerRelay::Cut::AfterAnswer) << true;
+    }
+    void saveOfTwoFoldersIsWholeOrNothing()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, stored);
+        throughRelay();
+        const std::shared_ptr<Database> company = root->companyDb();
+        const auto user = [&company, this] {
+            return rows(company, "VGPASS", {"USER_NAME", "CTRLUSER"}, {"USER_NAME"}).split('\n').filter(
+                       QStringLiteral("出纳")).join('\n')
+                 + "\nlog:\n" + rows(db, "L_VGPASS", {"USER_NAME", "CTRLUSER"}, {"USER_NAME"});
+        };
+        UsersWindow users;
+        users.Create();
+        QVERIFY(users.New());
+        users.DS().table()->field("USER_NAME").setText(QStringLiteral("出纳"));
+        port->answer(1);
+        QVERIFY(users.Save());
+        const QString before = user();
+        QCOMPARE(before, QStringLiteral("出纳|0\nlog:\n"));
+        QVERIFY(users.MasterDataSet()->findKey({QStringLiteral("出纳")}));
+        QVERIFY(users.Edit());
+        users.DS().table()->field("CTRLUSER").setValue(1);
+        const QString after = QStringLiteral("出纳|1\nlog:\n出纳|0");
+        relay->cutAtNextCommit(ServerRelay::Cut(how));
+        port->clear();
+        port->answer(1);
+        const bool saved = shown([&users] { return users.Save(); });
+        QVERIFY(relay->hasCut());
+        QCOMPARE(saved, stored);
+        QCOMPARE(user(), stored ? after : before);
+        if (!stored) {
+            QCOMPARE(port->errors.size(), 1);
+            QVERIFY2(port->errors[0].startsWith(QStringLiteral("存档未完成, 所作的修改已还原")), qPrintable(port->errors[0]));
+            QCOMPARE(users.State(), int(StEdit));
+            port->clear();
+            port->answer(1);
+            QVERIFY(shown([&users] { return users.Save(); }));
+        }
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(users.State(), int(StBrowse));
+        QCOMPARE(user(), after);
+        users.Destroy();
     }
 };
 

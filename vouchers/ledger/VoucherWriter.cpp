@@ -816,6 +816,7 @@ void VoucherWriter::refuseAccounts(const VoucherData& v, int failedLine, const Q
 
 VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 {
+    const Database::SaveUnderWay saving;
     const PinPrepared pin(*this);
     QString failure;
     int failedLine = -1;
@@ -938,6 +939,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
 
 void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
 {
+    const Database::SaveUnderWay saving;
     const QString number = v.header.number;
     const QDate date = check(v);
     m_isDef.clear();
@@ -1089,6 +1091,7 @@ bool VoucherWriter::setLineDescription(const QString& number, double item, const
 
 void VoucherWriter::remove(const QString& number)
 {
+    const Database::SaveUnderWay saving;
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(port->errors.size(), 1);
         QVERIFY2(port->errors[0].contains(QStringLiteral("与资料库伺服器的连线已中断"))
                      && port->errors[0].contains(QStringLiteral("未存档"))
-                     && port->errors[0].contains(QStringLiteral("伺服器已恢复")),
+                     && port->errors[0].contains(QStringLiteral("伺服器已重新启动, 请再存档一次")),
                  qPrintable(port->errors[0]));
         QVERIFY(cut);
         QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
@@ -546,7 +546,9 @@ private Q_SLOTS:
         QVERIFY(cut);
         QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
         QVERIFY(cut->serverBack());
-        QVERIFY2(cut->message().contains(QStringLiteral("连线已中断")) && cut->message().contains(QStringLiteral("伺服器已恢复")),
+        // The server went on running: only the link came back.
+        QVERIFY2(cut->message().contains(QStringLiteral("连线已中断"))
+                     && cut->message().contains(QStringLiteral("与伺服器的连线已恢复, 请再存档一次")),
                  qPrintable(cut->message()));
         QCOMPARE(db->transactionDepth(), 0);
         QCOMPARE(books(db), before);
