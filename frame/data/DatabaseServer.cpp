@@ -535,8 +535,6 @@ void Database::commitOnServer()
                 outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
             } else if (sent) {
                 outcome = lostCommitOutcome(key, m_serial, &why, &check, &mark, &waited);
-            } else if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
-                check.cancelled = true;
             } else {
                 TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
                                       QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),

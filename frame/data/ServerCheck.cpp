@@ -350,9 +350,9 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
     const CheckJob job = checkJob(key);
     ServerCheck c;
     qint64 waited = stalledMs();
-    if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
-        c.cancelled = true;   // asked again at the next step, not waited for now
-    } else {
+    {
+        // Also after 取消 in the wait for the answer: a server that is there
+        // says at once what it did.
         TurnWaitProgress wait(waitLimits(), QStringLiteral("确认存档结果"),
                               QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."),
                               this);
@@ -431,9 +431,7 @@ void Database::failLostSave(const QString& detail)
     if (!m_lossTold) {
         ServerCheck c;
         qint64 waited = stalledMs();
-        if (m_lossKind == int(ServerLink::Loss::Cancelled)) {
-            c.cancelled = true;
-        } else {
+        {
             TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
                                   QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
                                   this);

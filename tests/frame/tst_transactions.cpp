@@ -9,6 +9,7 @@
 #include "frame/data/Statement.h"
 #include "frame/data/Table.h"
 #include "support/TestDataRoot.h"
+#include "support/ServerRelay.h"
 #include "support/TestPort.h"
 
 #include <QElapsedTimer>
@@ -207,6 +208,9 @@ private Q_SLOTS:
             QVERIFY2(e.message().contains(QStringLiteral("占用者: 工作站 财务 PC-2 (")) && e.message().contains(QStringLiteral("停顿")),
                      qPrintable(e.message()));
         }
+        // ... and named while it waits, not only when it gives up.
+        QVERIFY2(!port->progressLines.filter(QStringLiteral("占用者: 工作站 财务 PC-2 (")).isEmpty(),
+                 qPrintable(port->progressLines.join('\n')));
         // Waiting far longer than the holder's limit: the server frees the folder first.
         Database::setWaitLimits({100, 120000});
         {
@@ -237,6 +241,41 @@ private Q_SLOTS:
             tx.commit();
         }
         QCOMPARE(rows(db, "HERE"), 1);
+    }
+
+    // A session stopped inside a save for longer than the server lets one
+    // (a workstation frozen) is ended by the server: the program's next
+    // statement there, of whatever kind, tells the save as cut and why.
+    void sessionEndedForStoppingInASaveIsToldAsACut()
+    {
+        if (!db->onServer())
+            QSKIP("no sessions on a data file");
+        Database::setWaitLimits({100, 3000, 1000});
+        std::optional<ESaveCut> cut;
+        {
+            Transaction tx(db);
+            addRow(db, "000000001", "HERE");
+            const qint64 pid = backendPid();
+            // Asked from outside the program: nothing of it may touch the session meanwhile.
+            const auto alive = [pid] {
+                return qwtest::AskServer(qEnvironmentVariable("QW_DATA_SERVER"),
+                                         QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid))
+                    != QLatin1String("0");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!alive(), 60000);
+            try {
+                db->emptyTable("TSTSEQ");
+                tx.commit();
+            } catch (const ESaveCut& e) {
+                cut = e;
+            }
+        }
+        QVERIFY(cut);
+        QCOMPARE(cut->outcome(), ESaveCut::NotSaved);
+        QVERIFY2(cut->message().contains(QStringLiteral("存档停顿超过 1 秒")) && cut->message().contains(QStringLiteral("未存档")),
+                 qPrintable(cut->message()));
+        QCOMPARE(db->transactionDepth(), 0);
+        QCOMPARE(rows(db, "HERE"), 0);
     }
 
     // A step writing two folders holds a transaction on each; while it works
