@@ -14,6 +14,8 @@
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qw;
@@ -185,6 +187,63 @@ private Q_SLOTS:
         QVERIFY(!log.isEmpty());
         for (int i = 0; i < log.size(); ++i)
             QVERIFY(log.text(i, "PASSWORD").isEmpty());
+    }
+
+    // On data files a user's record (company folder) and its change log
+    // (year folder) are committed one after the other: when the second
+    // cannot be (a long read holds the year file), the user is told that the
+    // change is stored and its log is not, and the window goes on from what
+    // is stored, blaming no one for it.
+    void saveStoredInOneFolderOnlySaysSo()
+    {
+        if (db->onServer())
+            QSKIP("on a server both folders are one transaction");
+        UsersWindow w;
+        w.Create();
+        QVERIFY(w.New());
+        w.DS().table()->field("USER_NAME").setText("出纳");
+        port->answer(1);
+        QVERIFY(w.Save());
+        QVERIFY(w.MasterDataSet()->findKey({"出纳"}));
+        QVERIFY(w.Edit());
+        w.DS().table()->field("CTRLUSER").setValue(1);
+        const QString logs = QStringLiteral("L_VGPASS");
+        const int logged = Query(root->yearDb(), logs).count().scalar().toInt();
+        Database::setWaitLimits({100, 300});
+        {
+            // Another workstation reading the year file holds its commit off.
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(root->yearDb()->filePath());
+            QVERIFY(reader.open());
+            QSqlQuery read(reader);
+            QVERIFY(read.exec(QStringLiteral("BEGIN")));
+            QVERIFY(read.exec(QStringLiteral("SELECT count(*) FROM ACSBJ")) && read.next());
+            port->clear();
+            port->answer(1);
+            QVERIFY(w.Save());
+            QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+            read = QSqlQuery();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+        Database::setWaitLimits({});
+        QCOMPARE(port->messages.size(), 2);
+        QVERIFY2(port->messages[1].first.startsWith(QStringLiteral("存档只完成了一部分: 资料已存入"))
+                     && port->messages[1].first.contains(QStringLiteral("未能存入")),
+                 qPrintable(port->messages[1].first));
+        QCOMPARE(w.State(), int(StBrowse));
+        QCOMPARE(row("出纳")["CTRLUSER"].toInt(), 1);
+        QCOMPARE(Query(root->yearDb(), logs).count().scalar().toInt(), logged);
+        // The next change starts from what is stored.
+        port->clear();
+        QVERIFY(w.MasterDataSet()->findKey({"出纳"}));
+        QVERIFY(w.Edit());
+        w.DS().table()->field("CTRLUSER").setValue(0);
+        port->answer(1);
+        QVERIFY(w.Save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(row("出纳")["CTRLUSER"].toInt(), 0);
+        QCOMPARE(Query(root->yearDb(), logs).count().scalar().toInt(), logged + 1);
     }
 
     void usersWindowRefusals_data()
