@@ -1509,6 +1509,8 @@ std::atomic<quint64> idleTimes{0};
 
 quint64 Database::userSteps() { return idleTimes.load(); }
 
+void Database::userStepEnded() { ++idleTimes; }
+
 namespace {
 
 QString& workWord()
@@ -1934,20 +1936,7 @@ void Database::rollback()
         m_link->discard();
         m_quietLoss = quiet;
     }
-    if (m_failedAt >= m_depth)
-        m_failedAt = 0;   // what failed inside is undone with this level
-    --m_depth;
-    if (m_depth == 0) {
-        m_held.clear();
-        m_heldBefore.clear();
-        dropHeldTotals();
-    } else {
-        if (!m_heldBefore.empty()) {
-            m_held = std::move(m_heldBefore.back());
-            m_heldBefore.pop_back();
-        }
-        heldLevelEnded(m_depth, false);
-    }
+    dropLevel();
     if (m_depth == 0)
         leftTransaction();
     if (m_lost) {
@@ -1999,23 +1988,29 @@ bool Database::joinTransactionOf(const std::shared_ptr<Database>& host)
     return true;
 }
 
-void Database::rollbackJoined()
+void Database::dropLevel()
 {
-    // Undone up to this folder's part; the host goes on, or is undone itself.
     if (m_failedAt >= m_depth)
-        m_failedAt = 0;
+        m_failedAt = 0;   // what failed inside is undone with this level
     --m_depth;
     if (m_depth == 0) {
         m_held.clear();
         m_heldBefore.clear();
         dropHeldTotals();
     } else {
+        // What was counted and summed is as the level found it.
         if (!m_heldBefore.empty()) {
             m_held = std::move(m_heldBefore.back());
             m_heldBefore.pop_back();
         }
         heldLevelEnded(m_depth, false);
     }
+}
+
+void Database::rollbackJoined()
+{
+    // Undone up to this folder's part; the host goes on, or is undone itself.
+    dropLevel();
     if (!m_host->m_lost)
         rollbackQuietly(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1")
                             .arg(QString::fromLatin1(savepointName(m_depth))));
@@ -2127,10 +2122,12 @@ TurnWaitProgress::~TurnWaitProgress()
 
 bool TurnWaitProgress::mustStop()
 {
+    // Given up on already in this step: one short look, not a new wait.
+    const bool triedInVain = m_stalled && m_stalled->gaveUpThisStep();
     if (m_stalled)
         m_stalled->stallSince(m_began);
     const qint64 ms = elapsed();
-    if (!m_shown && ms >= m_limits.showProgressMs) {
+    if (!m_shown && !triedInVain && ms >= m_limits.showProgressMs) {
         ShowProgress(m_caption, true);
         m_shown = true;
     }
@@ -2139,7 +2136,10 @@ bool TurnWaitProgress::mustStop()
     m_cancelled = m_shown && ProgressCancelled();
     // A server that is back answers a new connection within a moment.
     const qint64 grace = m_stalled ? std::min(1500, m_limits.giveUpMs / 5) : 0;
-    return m_cancelled || (ms >= m_limits.giveUpMs && m_clock.elapsed() >= grace);
+    const bool stop = m_cancelled || ((triedInVain || ms >= m_limits.giveUpMs) && m_clock.elapsed() >= grace);
+    if (stop && m_stalled)
+        m_stalled->gaveUp();
+    return stop;
 }
 
 void TurnWaitProgress::fail(const QString& held, const QString& holder)

@@ -276,7 +276,20 @@ public:
         return m_stallSince < 0 || m_stallStep != userSteps() ? 0 : monotonicMs() - m_stallSince;
     }
     void stallSince(qint64 at);
-    void stallEnds() { m_stallSince = -1; }
+    void stallEnds()
+    {
+        m_stallSince = -1;
+        m_gaveUpStep = -1;
+    }
+    // The program gave up waiting for this folder's server in the user's
+    // step under way (the wait ran out, or 取消): the waits that step still
+    // has (a read after a save, a check) end at once instead of each
+    // waiting anew.
+    bool gaveUpThisStep() const { return m_gaveUpStep >= 0 && quint64(m_gaveUpStep) == userSteps(); }
+    void gaveUp() { m_gaveUpStep = qint64(userSteps()); }
+    // The program waited for the user (a message box answered): the next
+    // wait for the server is a new one. The event loop says so by itself.
+    static void userStepEnded();
 
     // Counts writes made through this process, so open cursors know when to
     // read again.
@@ -354,6 +367,8 @@ private:
     void writeCache(bool writing);
     void afterRollback();
     void rollbackJoined();
+    // The open level's own state forgotten as it is rolled back.
+    void dropLevel();
     // ROLLBACK (or the statements given) with nothing said of a failure.
     void rollbackQuietly(const QString& sql = QStringLiteral("ROLLBACK"));
     // The database server's side (DatabaseServer.cpp).
@@ -516,6 +531,7 @@ private:
     int m_turnFd = -1;   // the held place in the queue of writers
     qint64 m_stallSince = -1;   // monotonicMs() since the server has said nothing; -1 while it answers
     quint64 m_stallStep = 0;    // ... in the user's step counted so
+    qint64 m_gaveUpStep = -1;   // the user's step in which the waits for it were given up
     // Counts the times the program went idle waiting for the user.
     static quint64 userSteps();
     std::shared_ptr<Database> m_host;   // the folder whose transaction this one has joined

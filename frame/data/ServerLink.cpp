@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/SqlValues.h"
 #include "frame/shell/UiPort.h"
 
 #include <QDir>
@@ -92,7 +93,9 @@ int ServerLink::serverVersion() const { return PQserverVersion(m_conn); }
 
 bool ServerLink::closedByServer()
 {
-    if (m_waiting > 0 || !idle())
+    // A ping's answer still to come is no work under way: the end read
+    // below comes after it.
+    if (m_waiting > 0 || !m_queue.empty() || m_inPipeline)
         return false;
     return closedByServer(m_conn);
 }
@@ -131,16 +134,11 @@ void ServerLink::Params::setNull(int i)
 
 void ServerLink::Params::set(int i, const QVariant& v)
 {
-    const bool null = !v.isValid() || v.isNull()
-                   || (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
-                   || (v.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull());
-    if (null) {
+    switch (boundAs(v)) {
+    case BoundAs::Null:
         setNull(i);
         return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case BoundAs::Real: {
         const double d = v.toDouble();
         if (std::isnan(d))
             set(i, QByteArrayLiteral("NaN"));
@@ -150,28 +148,15 @@ void ServerLink::Params::set(int i, const QVariant& v)
             set(i, QByteArray::number(d, 'g', 17));
         return;
     }
-    case QMetaType::Bool:
-        set(i, v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+    case BoundAs::Whole:
+        set(i, QByteArray::number(v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::ULongLong
+                                      ? qint64(v.toULongLong())
+                                      : v.toLongLong()));
         return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        set(i, QByteArray::number(v.toLongLong()));
-        return;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        set(i, QByteArray::number(qint64(v.toULongLong())));
-        return;
-    case QMetaType::QByteArray:
+    case BoundAs::Bytes:
         set(i, v.toByteArray(), true);
         return;
-    default:
+    case BoundAs::Text:
         set(i, v.toString().toUtf8());
         return;
     }
@@ -252,11 +237,13 @@ public:
             if (ProgressCancelled()) {
                 m_loss = Loss::Cancelled;
                 cancelOnServer();
+                db.gaveUp();
                 return true;
             }
         }
         if (!m_working && db.stalledMs() >= limits.giveUpMs) {
             m_loss = Loss::Silent;
+            db.gaveUp();
             return true;
         }
         return m_loss != Loss::None;
@@ -436,6 +423,9 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
 
 ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
 {
+    Opened out;
+    // Waited for in vain already in this step: one short try, not a new wait.
+    const bool triedInVain = db.gaveUpThisStep();
     std::vector<std::string> keys, values;
     for (const auto& [k, v] : pairs) {
         keys.push_back(k);
@@ -443,7 +433,6 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
     }
     auto state = std::make_shared<ConnectState>();
     std::thread(connectLoop, keys, values, state).detach();
-    Opened out;
     const qint64 began = Database::monotonicMs();
     QElapsedTimer clock;
     clock.start();
@@ -473,7 +462,7 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
         }
         db.stallSince(began);
         const Database::WaitLimits limits = Database::waitLimits();
-        if (!shown && (clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
+        if (!shown && !triedInVain && (clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
             ShowProgress(QStringLiteral("连线资料库伺服器"), true);
             shown = true;
         }
@@ -482,7 +471,7 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
         const bool cancelled = shown && ProgressCancelled();
         // A server that is back takes a connection within a moment.
         const qint64 grace = std::min(1500, limits.giveUpMs / 5);
-        if (cancelled || (db.stalledMs() >= limits.giveUpMs && clock.elapsed() >= grace)) {
+        if (cancelled || ((triedInVain || db.stalledMs() >= limits.giveUpMs) && clock.elapsed() >= grace)) {
             std::lock_guard<std::mutex> g(state->m);
             if (state->done && state->conn) {
                 // Made just now after all.
@@ -492,6 +481,7 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
                 return out;
             }
             state->abandoned = true;
+            db.gaveUp();
             out.cancelled = cancelled;
             out.error = cancelled ? QStringLiteral("已停止等候") : QStringLiteral("no answer within the wait");
             return out;

@@ -277,4 +277,34 @@ QVariant fromStorage(const FieldDef& f, const QVariant& stored)
     return stored;
 }
 
+BoundAs boundAs(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return BoundAs::Null;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull() ? BoundAs::Null : BoundAs::Text;
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull() ? BoundAs::Null : BoundAs::Bytes;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return BoundAs::Real;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return BoundAs::Whole;
+    default:
+        return BoundAs::Text;
+    }
+}
+
 } // namespace qw

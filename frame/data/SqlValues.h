@@ -28,4 +28,10 @@ bool SameFieldValue(const FieldDef& f, const QVariant& a, const QVariant& b);
 // the shown (yyyy/MM/dd) form; invalid when it denotes none.
 QDate parseDate(const QVariant& v);
 
+// How a value is bound into a statement: nothing (NULL: invalid, null, or a
+// null text or byte array), a real number, a whole number (flags too),
+// bytes, or its text.
+enum class BoundAs { Null, Real, Whole, Bytes, Text };
+BoundAs boundAs(const QVariant& v);
+
 } // namespace qw

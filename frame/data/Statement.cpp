@@ -4,6 +4,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/PlannerStatistics.h"
 #include "frame/data/ServerLink.h"
+#include "frame/data/SqlValues.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -26,18 +27,6 @@ sqlite3* statementHandle(const QSqlDatabase& db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
-}
-
-// A null value as Qt's drivers see one: invalid, null, or a null text or byte array.
-bool isNullValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return true;
-    if (v.typeId() == QMetaType::QString)
-        return static_cast<const QString*>(v.constData())->isNull();
-    if (v.typeId() == QMetaType::QByteArray)
-        return static_cast<const QByteArray*>(v.constData())->isNull();
-    return false;
 }
 
 // A number in the server's input form, exactly as held.
@@ -319,32 +308,18 @@ void Statement::bind(int i, const QVariant& v)
         m_engine->q->bindValue(i, v);
         return;
     }
-    if (isNullValue(v)) {
+    switch (boundAs(v)) {
+    case BoundAs::Null:
         bindNull(i);
         return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case BoundAs::Real:
         bind(i, v.toDouble());
         return;
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-        bind(i, v.toLongLong());
+    case BoundAs::Whole:
+        bind(i, v.typeId() == QMetaType::ULong || v.typeId() == QMetaType::ULongLong ? qint64(v.toULongLong())
+                                                                                      : v.toLongLong());
         return;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        bind(i, qint64(v.toULongLong()));
-        return;
-    case QMetaType::QByteArray: {
+    case BoundAs::Bytes: {
         if (m_running || m_sent)
             reset();
         if (m_engine->pg) {
@@ -356,7 +331,7 @@ void Statement::bind(int i, const QVariant& v)
         sqlite3_bind_blob(m_engine->st, i + 1, b.constData(), int(b.size()), SQLITE_STATIC);
         return;
     }
-    default:
+    case BoundAs::Text:
         bind(i, v.toString());
         return;
     }

@@ -559,16 +559,7 @@ bool EntryController::Delete()
         unread = std::current_exception();
         m_rereadPending = true;
     }
-    {
-        const AwayWhile away(m_serverAway, unread != nullptr);
-        try {
-            SetFormState(StBrowse);
-        } catch (...) {
-            if (!unread)
-                unread = std::current_exception();
-            m_rereadPending = true;
-        }
-    }
+    browseAfterWrite(unread);
     tellAfterWrite();
     if (Modal)
         SetModalResult(MrCancel);
@@ -699,6 +690,11 @@ void EntryController::finishSaved(int kind)
     // its saving state and shows what it saved until it can read it back.
     std::exception_ptr unread;
     try {
+        // On a server the stored tables are read back first: one gone again
+        // at once leaves the window showing what it saved, never another
+        // record's header over an empty list of lines.
+        if (m_master->databasePtr()->onServer())
+            RereadStoredTables();
         FinishWrite(kind);
     } catch (...) {
         unread = std::current_exception();
@@ -710,21 +706,25 @@ void EntryController::finishSaved(int kind)
             LogUnshownException(std::current_exception(), QStringLiteral("存档后显示所存入的内容"));
         }
     }
-    {
-        // What the new state would read from the server waits for the next step.
-        const AwayWhile away(m_serverAway, unread != nullptr);
-        try {
-            SetFormState(StBrowse);
-        } catch (...) {
-            if (!unread)
-                unread = std::current_exception();
-            else
-                LogUnshownException(std::current_exception(), QStringLiteral("存档后回到浏览状态"));
-            m_rereadPending = true;
-        }
-    }
+    browseAfterWrite(unread);
     if (unread)
         tellDoneButUnread(QStringLiteral("存档已完成, 资料已存入%1"), unread);
+}
+
+void EntryController::browseAfterWrite(std::exception_ptr& unread)
+{
+    // What the new state would read from the server, after a write whose
+    // stored tables could not be read, waits for the next step.
+    const AwayWhile away(m_serverAway, unread != nullptr);
+    try {
+        SetFormState(StBrowse);
+    } catch (...) {
+        if (!unread)
+            unread = std::current_exception();
+        else
+            LogUnshownException(std::current_exception(), QStringLiteral("写入后回到浏览状态"));
+        m_rereadPending = true;
+    }
 }
 
 void EntryController::tellDoneButUnread(const QString& done, const std::exception_ptr& error)
@@ -862,10 +862,13 @@ bool EntryController::Cancel()
     const int prev = m_state;
     SetFormState(StCancel);
     try {
-        // The record is freed first: while the server cannot be reached the
-        // window keeps its edit and what was typed, to cancel or save later.
+        // The record is freed first, and on a server what the window goes
+        // back to is read: while the server cannot be reached the window
+        // keeps its edit and what was typed, to cancel or save later.
         if (prev == StEdit)
             EditUnlock(*m_master);
+        if (m_master->databasePtr()->onServer())
+            RereadStoredTables();
         CancelEdit();
     } catch (...) {
         // A buffer already thrown away leaves nothing to edit.

@@ -275,6 +275,8 @@ private:
     // buffers shown and the user told that the save is stored all the same.
     void finishSaved(int kind);
     void tellDoneButUnread(const QString& done, const std::exception_ptr& error);
+    // Browsing after a committed write; a failure of it joins `unread`.
+    void browseAfterWrite(std::exception_ptr& unread);
     void endConflictingEdit();
     // The save whose outcome the server could not tell (m_lostSave), asked
     // about before this F11 saves anything: true when it had been stored

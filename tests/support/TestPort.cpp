@@ -21,6 +21,8 @@ bool TestPort::saw(const QString& text) const
 
 void TestPort::noteWaitingBox(const QString& what)
 {
+    // The program waits for the user here, as a box's event loop tells it.
+    qw::Database::userStepEnded();
     if (!qw::Database::sharedTransactionOpen())
         return;
     boxesInTransaction.append(what);

@@ -272,6 +272,18 @@ class TstSaveCutByServer : public VoucherCase {
         port->answer(1);
         return shown([this] { return w.controller->Save(); });
     }
+    // F11 as save() with the event loop turning where the program's port
+    // lets it; `ticks` counts a timer's turns meanwhile.
+    bool saveCountingTicks(int& ticks)
+    {
+        port->turnEventLoop = true;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(50);
+        const bool saved = save();
+        port->turnEventLoop = false;
+        return saved;
+    }
     // A voucher saved through the voucher window, every connection going
     // through the relay.
     void savedVoucherThroughRelay()
@@ -855,9 +867,14 @@ private Q_SLOTS:
             QVERIFY2(port->messages[1].first.startsWith(QStringLiteral("存档已完成, 资料已存入")) && port->messages[1].second == 2,
                      qPrintable(port->messages[1].first));
             QVERIFY(!port->messages[1].first.contains(QStringLiteral("未存档")));
-            // What it saved, until it can read back what is stored.
+            // What it saved, header and lines, until it can read back what is stored.
             QCOMPARE(w.controller->DS().table(), &w.controller->Buffer());
             QCOMPARE(w.controller->Buffer().field("JRN_NO").asString(), number);
+            auto* md = static_cast<MasterDetailController*>(w.controller.get());
+            QVERIFY(md->DetailDS().table() && md->DetailDS().table() != md->DetailDataSet());
+            QCOMPARE(md->DetailDS().table()->recordCount(), 2);
+            // One wait: the reads after the one that gave up did not wait again.
+            QCOMPARE(port->progressOpened, 1);
         } else {
             QCOMPARE(port->messages, (QList<QPair<QString, int>>{{kAsk, 0}}));
         }
@@ -905,14 +922,8 @@ private Q_SLOTS:
         Database::setWaitLimits({100, 2000});
         relay->cutAtNextHolding(at == "commit" ? QByteArray("COMMIT") : w.writeOf, ServerRelay::Cut::Freeze);
         port->clear();
-        port->turnEventLoop = true;
         int ticks = 0;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-        timer.start(50);
-        const bool saved = save();
-        timer.stop();
-        port->turnEventLoop = false;
+        const bool saved = saveCountingTicks(ticks);
         QVERIFY(relay->hasCut());
         Database::setWaitLimits({});
 
@@ -961,14 +972,8 @@ private Q_SLOTS:
         relay->answerNoNewConnections(true);
         relay->dropProgramEnds();
         port->clear();
-        port->turnEventLoop = true;
         int ticks = 0;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-        timer.start(50);
-        const bool saved = save();
-        timer.stop();
-        port->turnEventLoop = false;
+        const bool saved = saveCountingTicks(ticks);
         relay->answerNoNewConnections(false);
         Database::setWaitLimits({});
 
@@ -986,6 +991,39 @@ private Q_SLOTS:
         QCOMPARE(w.stored(), w.afterNew);
         QVERIFY(!save());
         QCOMPARE(w.stored(), w.afterNew);
+    }
+
+    // 取消 of a new voucher while the server takes connections without
+    // answering: the window cannot read what it would go back to, so it keeps
+    // the typing and says why, once; with the server back 取消 works.
+    void cancelWhileTheServerDoesNotAnswerKeepsTheTyping()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = w.typed();
+        Database::setWaitLimits({100, 1500});
+        relay->answerNoNewConnections(true);
+        relay->dropProgramEnds();
+        port->clear();
+        port->answer(1);
+        QVERIFY(!shown([this] { return w.controller->Cancel(); }));
+        relay->answerNoNewConnections(false);
+        Database::setWaitLimits({});
+        QCOMPARE(port->progressOpened, 1);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("无法连线资料库伺服器")), qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StNew));
+        QCOMPARE(w.typed(), typed);
+        port->clear();
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(w.stored(), QStringLiteral("\n\nlog:\n"));
     }
 
     // A delete cut by the server is told as a delete.

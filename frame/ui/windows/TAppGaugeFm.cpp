@@ -140,6 +140,11 @@ TAppGaugeFm::TAppGaugeFm(QWidget* parent)
     PBottom->setObjectName(QStringLiteral("PBottom"));
     bbtnCancel = new QPushButton(QStringLiteral("取消"), PBottom);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    // Only a click stops the work: an Enter pressed for the question the
+    // work was about to ask (是否确定保存?) must not.
+    bbtnCancel->setAutoDefault(false);
+    bbtnCancel->setDefault(false);
+    bbtnCancel->setFocusPolicy(Qt::NoFocus);
     connect(bbtnCancel, &QPushButton::clicked, this, &TAppGaugeFm::bbtnCancelClick);
     auto* bar = new QProgressBar(PBottom);
     bar->hide();

@@ -386,6 +386,16 @@ private Q_SLOTS:
         QVERIFY(!g->bbtnCancel->isHidden());
         QCOMPARE(g->height(), 254);
         QVERIFY(!ProgressCancelled());
+        // Keys meant for the question the work asks next (Enter, Space, a
+        // click's habit) never stop it: only a click on 取消 does.
+        g->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == g);
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Space), int(Qt::Key_Escape)}) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(g),
+                            Qt::Key(key));
+            QVERIFY(!ProgressCancelled());
+        }
+        QVERIFY(g->isVisible());
         QTest::mouseClick(g->bbtnCancel, Qt::LeftButton);
         QVERIFY(ProgressCancelled());
         QVERIFY(!g->isVisible());
