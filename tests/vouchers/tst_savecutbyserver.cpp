@@ -272,6 +272,24 @@ class TstSaveCutByServer : public VoucherCase {
         port->answer(1);
         return shown([this] { return w.controller->Save(); });
     }
+    // A new voucher typed in the window, then the program's ends of the link
+    // dropped and new connections taken but never answered; gives the typing.
+    QString typeThenLoseTheServer(int giveUpMs)
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return QString();
+        const QString typed = w.typed();
+        Database::setWaitLimits({100, giveUpMs});
+        relay->answerNoNewConnections(true);
+        relay->dropProgramEnds();
+        port->clear();
+        return typed;
+    }
+
     // F11 as save() with the event loop turning where the program's port
     // lets it; `ticks` counts a timer's turns meanwhile.
     bool saveCountingTicks(int& ticks)
@@ -961,17 +979,9 @@ private Q_SLOTS:
     // the server answers again.
     void serverTakingConnectionsWithoutAnsweringIsWaitedForOnce()
     {
-        throughRelay();
-        w = voucherWindow();
-        w.controller->Create();
-        w.typeNew();
+        const QString typed = typeThenLoseTheServer(2000);
         if (QTest::currentTestFailed())
             return;
-        const QString typed = w.typed();
-        Database::setWaitLimits({100, 2000});
-        relay->answerNoNewConnections(true);
-        relay->dropProgramEnds();
-        port->clear();
         int ticks = 0;
         const bool saved = saveCountingTicks(ticks);
         relay->answerNoNewConnections(false);
@@ -998,17 +1008,9 @@ private Q_SLOTS:
     // the typing and says why, once; with the server back 取消 works.
     void cancelWhileTheServerDoesNotAnswerKeepsTheTyping()
     {
-        throughRelay();
-        w = voucherWindow();
-        w.controller->Create();
-        w.typeNew();
+        const QString typed = typeThenLoseTheServer(1500);
         if (QTest::currentTestFailed())
             return;
-        const QString typed = w.typed();
-        Database::setWaitLimits({100, 1500});
-        relay->answerNoNewConnections(true);
-        relay->dropProgramEnds();
-        port->clear();
         port->answer(1);
         QVERIFY(!shown([this] { return w.controller->Cancel(); }));
         relay->answerNoNewConnections(false);
