@@ -219,6 +219,19 @@ public:
         }
     }
 
+    // As commit(); a save stored in part is no failure: the window goes on
+    // from what was stored, and the returned text says what was not.
+    QString commitSayingWhatWasNot()
+    {
+        try {
+            commit();
+        } catch (const EPartlySaved& e) {
+            WriteExceptionLog(QStringLiteral("EPartlySaved"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
+            return e.message();
+        }
+        return QString();
+    }
+
 private:
     std::unique_ptr<SaveLock> m_lock;
     std::vector<std::unique_ptr<Transaction>> m_txs;
@@ -506,12 +519,7 @@ bool EntryController::Delete()
             WriteRecord(WkDelete);
             WriteChangeLog(m_beforeImage);
             FlushSnapshot(m_detailImage);
-            try {
-                scope->commit();
-            } catch (const EPartlySaved& e) {
-                partly = e.message();
-                WriteExceptionLog(QStringLiteral("EPartlySaved"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
-            }
+            partly = scope->commitSayingWhatWasNot();
         } catch (...) {
             const std::exception_ptr err = std::current_exception();
             scope.reset();
@@ -623,13 +631,7 @@ bool EntryController::Save()
                 WriteChangeLog(m_beforeImage);
                 FlushSnapshot(m_detailImage);
             }
-            try {
-                scope->commit();
-            } catch (const EPartlySaved& e) {
-                // Stored in part: the window goes on from what was stored.
-                partly = e.message();
-                WriteExceptionLog(QStringLiteral("EPartlySaved"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
-            }
+            partly = scope->commitSayingWhatWasNot();
         } catch (...) {
             const std::exception_ptr err = std::current_exception();
             scope.reset();
