@@ -848,26 +848,8 @@ QString Database::explain(const QString& sql, const QVariantList& binds)
 {
     QStringList lines;
     if (onServer()) {
-        // The server explains no prepared statement: the values go in as
-        // the driver writes literals.
-        QString text;
-        int b = 0;
-        for (const QChar c : sql) {
-            if (c == QLatin1Char('?') && b < binds.size()) {
-                const QVariant& v = binds[b++];
-                if (!v.isValid() || v.isNull())
-                    text += QStringLiteral("NULL");
-                else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
-                         || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
-                    text += QString::number(v.typeId() == QMetaType::Double ? v.toDouble() : v.toLongLong(), 'g', 17);
-                else
-                    text += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
-                          + QLatin1Char('\'');
-            } else {
-                text += c;
-            }
-        }
-        QSqlQuery q = exec(QStringLiteral("EXPLAIN ") + text);
+        // The values are bound: the server plans for them as for literals.
+        QSqlQuery q = exec(QStringLiteral("EXPLAIN ") + sql, binds);
         while (q.next())
             lines << q.value(0).toString();
         return lines.join(QLatin1Char('\n'));
