@@ -1,6 +1,6 @@
 #pragma once
-// The refusal of a save that would write over what another workstation
-// saved while this one edited the record.
+// The refusals of a save that would write over what another workstation
+// saved while this one edited the record, or over a record it deleted.
 #include "frame/rules/AppErrors.h"
 
 namespace qw {
@@ -24,6 +24,24 @@ public:
 private:
     QString m_table;
     QString m_field;
+};
+
+// The record a window showed, and a write started from, is no longer
+// stored: another workstation deleted it meanwhile. `words` name it as the
+// user knows it ("凭证 260112001"); a window catching this reads again and
+// shows where the record now stands.
+class ERecordGone : public EAppErr {
+public:
+    explicit ERecordGone(const QString& words, const QString& table = QString())
+        : EAppErr(QStringLiteral("%1 已被其它使用者删除, 您的修改未保存!").arg(words)), m_words(words), m_table(table)
+    {
+    }
+    const QString& words() const { return m_words; }
+    const QString& table() const { return m_table; }
+
+private:
+    QString m_words;
+    QString m_table;
 };
 
 } // namespace qw

@@ -1,0 +1,66 @@
+#pragma once
+// Writes that start from what a window or dialog showed of a stored record,
+// which another workstation may have changed or deleted since. Each check is
+// made inside the write's transaction (the writers of a folder take turns,
+// so it holds until the commit) and a refusal says in words what became of
+// the record: ERecordGone when it is no longer stored, EEditConflict naming
+// the first field no longer as shown (frame/rules/EditConflict.h). A refused
+// write writes nothing.
+//
+// Which to use:
+//   UpdateAsShown   fields of a record shown earlier change (a mark, a
+//                   status, a number written back): only while the fields
+//                   it compares are as shown, and exactly one row changes.
+//   RequireAsShown  a write elsewhere counts on the record as shown: a
+//                   field shown empty is still empty before the caller
+//                   takes a number (a voucher's) to put in it.
+//   RequireStored   the record must still be there for the write: a child's
+//                   parent (a voucher header for a line, a note for its
+//                   slips, a letter of credit for its loans).
+//   InsertUnder     a row is added to a parent only while the parent is stored.
+// A caller whose new values are what it showed writes nothing and calls none.
+//
+//   const StoredRecord voucher{"ACJRN", {{"JRN_NO", no}}, "凭证 " + no};
+//   UpdateAsShown(db, voucher, {{"CLSFLD", shownApproved, "审核状态"}}, {{"CLSFLD", approved}});
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+
+namespace qw {
+
+class Database;
+
+// A stored record as a write names it: its table, the values of a key that
+// finds it alone (field name to value), and its name in the user's words
+// for a refusal ("凭证 260112001", "票据 A0001").
+struct StoredRecord {
+    QString table;
+    QVariantMap key;
+    QString words;
+};
+
+// A field as the window showed it, and its name in a refusal ("审核状态").
+struct ShownField {
+    QString field;
+    QVariant value;
+    QString label;
+};
+using ShownFields = QList<ShownField>;
+
+// Writes `values` into the record while each shown field is still as shown,
+// in a transaction of its own (a savepoint inside the caller's).
+void UpdateAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown,
+                   const QVariantMap& values);
+// Inside the caller's transaction: the record is stored and each shown field
+// is as shown.
+void RequireAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown);
+// Inside the caller's transaction: the record is stored.
+void RequireStored(const std::shared_ptr<Database>& db, const StoredRecord& record);
+// Appends a row of `table` while `parent` is stored, in a transaction of its
+// own (a savepoint inside the caller's); gives the new row's id.
+qint64 InsertUnder(const std::shared_ptr<Database>& db, const StoredRecord& parent, const QString& table,
+                   const QVariantMap& values);
+
+} // namespace qw
