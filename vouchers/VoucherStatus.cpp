@@ -1,12 +1,14 @@
 #include "vouchers/VoucherStatus.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/session/Rights.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
@@ -23,19 +25,13 @@ namespace {
 
 const QString kHeldText = QStringLiteral("同时修改中..., 请稍后再试!");
 
-// One header write under its record lock; attempts > 1 waits in turn.
-bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::function<void(Table&)>& set)
+// One header write of the batch under the voucher's record lock, tried once.
+bool writeHeader(Table& t, const QString& jrnNo, const std::function<void(Table&)>& set)
 {
     if (!t.findKey({jrnNo}))
         return false;
-    bool taken = false;
-    for (int attempt = 1; attempt <= attempts && !taken; ++attempt) {
-        taken = TryRecordLock(t);
-        if (!taken && attempt < attempts)
-            QThread::msleep(50);
-    }
-    if (!taken)
-        throw EAppErr(attempts > 1 ? kHeldText : QStringLiteral("凭证 %1 ").arg(jrnNo.trimmed()) + kHeldText);
+    if (!TryRecordLock(t))
+        throw EAppErr(QStringLiteral("凭证 %1 ").arg(jrnNo.trimmed()) + kHeldText);
     try {
         // What `set` writes beside the header goes with it or not at all.
         Transaction tx(t.databasePtr());
@@ -55,13 +51,60 @@ bool writeHeader(Table& t, const QString& jrnNo, int attempts, const std::functi
 
 // CLSFLD := approved; the voucher's lines leave the unapproved totals (or
 // enter them) with the header.
-bool approveHeader(Table& t, UnapprovedPoster& totals, const QString& jrnNo, bool approved, int attempts)
+bool approveHeader(Table& t, UnapprovedPoster& totals, const QString& jrnNo, bool approved)
 {
-    return writeHeader(t, jrnNo, attempts, [&](Table& h) {
+    return writeHeader(t, jrnNo, [&](Table& h) {
         if (IsUnapproved(h.field(acjrn::kClsfld).value()) == approved)
             totals.postVoucher(jrnNo, !approved);
         h.setValue(acjrn::kClsfld, approved);
     });
+}
+
+StoredRecord storedVoucher(const QString& jrnNo)
+{
+    return {acjrn::kTable, {{acjrn::kJrnNo, jrnNo}}, QStringLiteral("凭证 %1").arg(jrnNo.trimmed())};
+}
+
+// A single switch: `values` written over the voucher as its dialog showed
+// it, under its record lock waited for in turn; `alongside` writes what goes
+// with them, in the same transaction.
+void writeShownHeader(const QString& jrnNo, const ShownFields& shown, const QVariantMap& values,
+                      const std::function<void(const std::shared_ptr<Database>&)>& alongside = {})
+{
+    const StoredRecord voucher = storedVoucher(jrnNo);
+    Table t(DataDatabase().get(), acjrn::kTable);
+    t.open();
+    if (!t.findKey({jrnNo}))
+        throw ERecordGone(voucher.words, acjrn::kTable);
+    bool taken = false;
+    for (int attempt = 1; attempt <= kEditRetries && !taken; ++attempt) {
+        taken = TryRecordLock(t);
+        // A lock not taken reads the row again: once the voucher is deleted
+        // the cursor rests on another one, which is not to be locked.
+        if (!taken && (!t.hasRecord() || t.field(acjrn::kJrnNo).asString() != jrnNo))
+            throw ERecordGone(voucher.words, acjrn::kTable);
+        if (!taken && attempt < kEditRetries)
+            QThread::msleep(50);
+    }
+    if (!taken)
+        throw EAppErr(kHeldText);
+    try {
+        const auto db = t.databasePtr();
+        Transaction tx(db);
+        UpdateAsShown(db, voucher, shown, values);
+        if (alongside)
+            alongside(db);
+        tx.commit();
+    } catch (...) {
+        EditUnlock(t);
+        throw;
+    }
+    EditUnlock(t);
+}
+
+bool isBookKind(const QString& book)
+{
+    return book == QLatin1String("O") || book == QLatin1String("X");
 }
 
 } // namespace
@@ -71,27 +114,35 @@ bool MayApproveVouchers()
     return CheckRight(CurrentUserName, QStringLiteral("001"), 6);
 }
 
-bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book)
+bool SetVoucherStatus(const QString& jrnNo, const ShownVoucherStatus& shown, bool printed, const QString& book)
 {
     if (!MayApproveVouchers())
         return false;
-    Table t(DataDatabase().get(), acjrn::kTable);
-    t.open();
-    return writeHeader(t, jrnNo, kEditRetries, [&](Table& h) {
-        h.setValue(acjrn::kPrnOk, printed);
-        if (book == QLatin1String("O") || book == QLatin1String("X"))
-            h.setValue(acjrn::kAdjust, book);
-    });
+    if (printed == shown.printed && (!isBookKind(book) || book == shown.book))
+        return true;
+    QVariantMap values{{acjrn::kPrnOk, printed}};
+    if (isBookKind(book))
+        values.insert(acjrn::kAdjust, book);
+    writeShownHeader(jrnNo,
+                     {{acjrn::kPrnOk, shown.printed, QStringLiteral("列印状态")},
+                      {acjrn::kAdjust, shown.book, QStringLiteral("凭证性质")}},
+                     values);
+    return true;
 }
 
-bool SetVoucherApproval(const QString& jrnNo, bool approved)
+bool SetVoucherApproval(const QString& jrnNo, bool shown, bool approved)
 {
     if (!MayApproveVouchers())
         return false;
-    Table t(DataDatabase().get(), acjrn::kTable);
-    t.open();
-    UnapprovedPoster totals(t.databasePtr());
-    return approveHeader(t, totals, jrnNo, approved, kEditRetries);
+    if (approved == shown)
+        return true;
+    // As shown, the approval changes: the lines leave the unapproved totals or enter them.
+    writeShownHeader(jrnNo, {{acjrn::kClsfld, shown, QStringLiteral("审核状态")}}, {{acjrn::kClsfld, approved}},
+                     [&](const std::shared_ptr<Database>& db) {
+                         UnapprovedPoster totals(db);
+                         totals.postVoucher(jrnNo, !approved);
+                     });
+    return true;
 }
 
 bool VoucherApproved(const QString& jrnNo)
@@ -166,7 +217,7 @@ int ApproveVouchers(const QStringList& numbers)
         for (const QString& no : numbers) {
             if (!tx)
                 tx = std::make_unique<Transaction>(db);
-            if (approveHeader(t, totals, no, true, 1))
+            if (approveHeader(t, totals, no, true))
                 ++done;
             if (++inChunk == 200) {
                 tx->commit();

@@ -1,7 +1,9 @@
 #pragma once
 // The status marks of a voucher header (printed, book kind, approved) and
 // the batch approval of a date range. Every write takes the voucher's record
-// lock first, so a voucher being edited elsewhere is never changed under it.
+// lock first, so a voucher being edited elsewhere is never changed under it;
+// the single switches write over the voucher as their dialog showed it
+// (frame/data/ShownWrites.h).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -14,13 +16,22 @@ class Table;
 // Without it "错误: 权限不足" has been shown.
 bool MayApproveVouchers();
 
+// What the status dialogs showed of a voucher: their writes compare with it.
+struct ShownVoucherStatus {
+    bool printed = false;
+    QString book;   // ADJUST as shown
+};
+
 // PRN_OK := printed; ADJUST := book when it is "O" or "X", kept otherwise.
-// Waits in turn for the record lock (EAppErr "同时修改中..., 请稍后再试!"
-// when it stays held). False when the voucher is gone or the user lacks the
-// status right (the same item as approval).
-bool SetVoucherStatus(const QString& jrnNo, bool printed, const QString& book);
-// CLSFLD := approved, under the approval right and the record lock as above.
-bool SetVoucherApproval(const QString& jrnNo, bool approved);
+// Nothing is written when that is what the dialog showed. Otherwise written
+// only while the voucher is still as shown, else refused (ERecordGone when
+// it was deleted, EEditConflict when a mark was changed meanwhile), and
+// only under its record lock, waited for in turn (EAppErr
+// "同时修改中..., 请稍后再试!" when it stays held). False when the user
+// lacks the status right (the same item as approval).
+bool SetVoucherStatus(const QString& jrnNo, const ShownVoucherStatus& shown, bool printed, const QString& book);
+// CLSFLD := approved over the approval `shown`, as above under the approval right.
+bool SetVoucherApproval(const QString& jrnNo, bool shown, bool approved);
 // The voucher's stored CLSFLD (false when it is gone).
 bool VoucherApproved(const QString& jrnNo);
 

@@ -39,6 +39,11 @@
 //       its input and saves: "SAVED", or "REFUSED:<message>" when the save
 //       was refused because another user saved the voucher meanwhile, then
 //       "SHOWN <remark>" of the voucher its window shows afterwards
+//   qw_voucherworker status <root> <year> <user> <work folder> <number> <what>
+//       another workstation acts on the voucher, each through its own
+//       engine: "approve" in 批次审核, "unapprove" in 审核's dialog,
+//       "book" in 切换 (to ＡＢ帐), "print" as printing marks it, "delete" as
+//       the voucher windows delete; then "DONE"
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>".
 #include "frame/rules/AppErrors.h"
@@ -50,6 +55,8 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "vouchers/VoucherEntryController.h"
+#include "vouchers/VoucherPrint.h"
+#include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QCoreApplication>
@@ -445,6 +452,33 @@ int overwriteJob(const QStringList& a, WorkerPort&)
     return 0;
 }
 
+int statusJob(const QStringList& a, WorkerPort&)
+{
+    openDesk(a.value(2), a.value(3).toInt(), a.value(4), a.value(5));
+    const QString number = a.value(6);
+    const QString what = a.value(7);
+    const ResultSet h = Query(DataDatabase().get(), QStringLiteral("ACJRN"))
+                            .select({QStringLiteral("PRN_OK"), QStringLiteral("ADJUST")})
+                            .where(Cond::eq(QStringLiteral("JRN_NO"), number))
+                            .exec();
+    bool done = false;
+    if (what == QLatin1String("approve"))
+        done = ApproveVouchers({number}) == 1;
+    else if (what == QLatin1String("unapprove"))
+        done = SetVoucherApproval(number, true, false);
+    else if (what == QLatin1String("book") && !h.isEmpty())
+        done = SetVoucherStatus(number, {h.value(0, 0).toBool(), h.text(0, QStringLiteral("ADJUST"))},
+                                h.value(0, 0).toBool(), QStringLiteral("X"));
+    else if (what == QLatin1String("print"))
+        done = SetVoucherPrinted(number);
+    else if (what == QLatin1String("delete")) {
+        VoucherWriter().remove(number);
+        done = true;
+    }
+    say(done ? QStringLiteral("DONE") : QStringLiteral("ERROR:not done"));
+    return done ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -471,6 +505,8 @@ int main(int argc, char** argv)
             return enterJob(a, port);
         if (job == QLatin1String("overwrite"))
             return overwriteJob(a, port);
+        if (job == QLatin1String("status"))
+            return statusJob(a, port);
     } catch (const QwError& e) {
         say(QStringLiteral("ERROR:") + e.message());
         return 3;

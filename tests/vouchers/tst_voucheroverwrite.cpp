@@ -282,7 +282,7 @@ private Q_SLOTS:
             other.lines[0].items = VoucherLineItems::fromRecord({{"I_NAME01", QStringLiteral("合同乙")}});
         }
         if (meanwhile == "approve")
-            QVERIFY(SetVoucherApproval(no, true));
+            QVERIFY(SetVoucherApproval(no, false, true));
         else if (meanwhile == "print")
             QVERIFY(SetVoucherPrinted(no));
         else

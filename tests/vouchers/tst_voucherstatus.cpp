@@ -1,6 +1,7 @@
 // The status marks of a voucher and the batch approval: what the list holds,
 // what approval writes, the right it asks and the record lock it respects.
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -114,10 +115,10 @@ private Q_SLOTS:
 
     void singleSwitchesBothWays()
     {
-        QVERIFY(SetVoucherApproval("260315002", false));
-        QVERIFY(SetVoucherApproval("260318001", true));
+        QVERIFY(SetVoucherApproval("260315002", true, false));
+        QVERIFY(SetVoucherApproval("260318001", false, true));
         QCOMPARE(approved(), QStringList{"260318001"});
-        QVERIFY(!SetVoucherApproval("260399001", true));
+        QVERIFY_THROWS_EXCEPTION(ERecordGone, SetVoucherApproval("260399001", false, true));
     }
 
     void statusSwitch_data()
@@ -137,10 +138,10 @@ private Q_SLOTS:
         QFETCH(QString, book);
         QFETCH(QString, after);
         Update(db, "ACJRN").set("ADJUST", before).where(Cond::eq("JRN_NO", "260318001")).exec();
-        QVERIFY(SetVoucherStatus("260318001", true, book));
+        QVERIFY(SetVoucherStatus("260318001", {false, before}, true, book));
         QCOMPARE(header("260318001", "ADJUST").toString().trimmed(), after);
         QCOMPARE(header("260318001", "PRN_OK").toBool(), true);
-        QVERIFY(SetVoucherStatus("260318001", false, book));
+        QVERIFY(SetVoucherStatus("260318001", {true, after}, false, book));
         QCOMPARE(header("260318001", "PRN_OK").toBool(), false);
     }
 
@@ -149,9 +150,9 @@ private Q_SLOTS:
         setRights(false);
         QVERIFY(!MayApproveVouchers());
         QVERIFY(port->saw(QStringLiteral("错误: 权限不足")));
-        QVERIFY(!SetVoucherApproval("260318001", true));
-        QVERIFY(!SetVoucherApproval("260315002", false));
-        QVERIFY(!SetVoucherStatus("260318001", true, "X"));
+        QVERIFY(!SetVoucherApproval("260318001", false, true));
+        QVERIFY(!SetVoucherApproval("260315002", true, false));
+        QVERIFY(!SetVoucherStatus("260318001", {false, "O"}, true, "X"));
         QCOMPARE(ApproveVouchers({"260318001", "260320001"}), 0);
         QCOMPARE(approved(), QStringList{"260315002"});
         QCOMPARE(header("260318001", "ADJUST").toString(), QString("O"));
@@ -170,8 +171,8 @@ private Q_SLOTS:
         QCOMPARE(approved(), (QStringList{"260315001", "260315002"}));
         QCOMPARE(header("260318001", "LOCKFLD").toBool(), true);
 
-        for (auto write : {+[] { return SetVoucherApproval("260318001", true); },
-                           +[] { return SetVoucherStatus("260318001", true, "X"); }}) {
+        for (auto write : {+[] { return SetVoucherApproval("260318001", false, true); },
+                           +[] { return SetVoucherStatus("260318001", {false, "O"}, true, "X"); }}) {
             try {
                 write();
                 QFAIL("a switch changed a voucher held by another edit");

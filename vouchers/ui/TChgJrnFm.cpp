@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace qw {
 
@@ -49,6 +51,22 @@ OffsetPickerSpec batchSpec()
         {acjrn::kUsername, 12, QStringLiteral("原建档者"), QString(), false},
     };
     return s;
+}
+
+// The voucher on screen read again after a switch, and after a refusal
+// before it is told, so that the user sees the voucher as it is stored.
+void switchShown(Table& headers, const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const EEditConflict&) {
+        headers.refresh();
+        throw;
+    } catch (const ERecordGone&) {
+        headers.refresh();
+        throw;
+    }
+    headers.refresh();
 }
 
 } // namespace
@@ -108,7 +126,8 @@ TChgJrn2Fm::TChgJrn2Fm(QWidget* parent) : TRpDlgMFm(parent)
 void TChgJrn2Fm::showVoucher(const QString& jrnNo)
 {
     m_voucher = jrnNo;
-    (VoucherApproved(jrnNo) ? rb01 : rb02)->setChecked(true);
+    m_shownApproved = VoucherApproved(jrnNo);
+    (m_shownApproved ? rb01 : rb02)->setChecked(true);
 }
 
 void TChgJrn2Fm::BitBtn1Click()
@@ -166,16 +185,16 @@ void TChgJrn3Fm::ApproveClick()
 void RunVoucherStatusSwitch(Table& headers, QWidget* parent)
 {
     TChgJrnFm dlg(parent);
-    const bool printed = headers.field(acjrn::kPrnOk).asBoolean();
-    (printed ? dlg.rb01 : dlg.rb02)->setChecked(true);
-    const QString kind = headers.field(acjrn::kAdjust).asString();
-    dlg.rb03->setChecked(kind == QLatin1String("O"));
-    dlg.rb04->setChecked(kind == QLatin1String("X"));
+    ShownVoucherStatus shown;
+    shown.printed = headers.field(acjrn::kPrnOk).asBoolean();
+    shown.book = headers.field(acjrn::kAdjust).asString();
+    (shown.printed ? dlg.rb01 : dlg.rb02)->setChecked(true);
+    dlg.rb03->setChecked(shown.book == QLatin1String("O"));
+    dlg.rb04->setChecked(shown.book == QLatin1String("X"));
     const QString number = headers.field(acjrn::kJrnNo).asString();
     if (dlg.exec() != QDialog::Accepted)
         return;
-    SetVoucherStatus(number, dlg.rb01->isChecked(), dlg.book());
-    headers.refresh();
+    switchShown(headers, [&] { SetVoucherStatus(number, shown, dlg.rb01->isChecked(), dlg.book()); });
 }
 
 void RunVoucherApprovalSwitch(Table& headers, QWidget* parent)
@@ -189,8 +208,7 @@ void RunVoucherApprovalSwitch(Table& headers, QWidget* parent)
     headers.refresh();   // the batch may have approved it
     if (result != QDialog::Accepted)
         return;
-    SetVoucherApproval(number, dlg.rb01->isChecked());
-    headers.refresh();
+    switchShown(headers, [&] { SetVoucherApproval(number, dlg.shownApproved(), dlg.rb01->isChecked()); });
 }
 
 } // namespace qw

@@ -41,10 +41,13 @@ public:
     // "单张审核" set as the voucher is stored; again after each batch, so
     // that 确认 keeps what the batch approved unless 未审核 is chosen.
     void showVoucher(const QString& jrnNo);
+    // The approval "单张审核" was last set to from the stored voucher.
+    bool shownApproved() const { return m_shownApproved; }
     void BitBtn1Click();
 
 private:
     QString m_voucher;
+    bool m_shownApproved = false;
 };
 
 class TChgJrn3Fm : public TMsGridFm {
@@ -63,7 +66,8 @@ private:
     int m_done = 0;
 };
 
-// The window actions; both refresh the voucher on screen afterwards.
+// The window actions; both refresh the voucher on screen afterwards, also
+// when the voucher changed or went meanwhile and the switch was refused.
 void RunVoucherStatusSwitch(Table& headers, QWidget* parent);
 void RunVoucherApprovalSwitch(Table& headers, QWidget* parent);
 

@@ -122,10 +122,10 @@ private Q_SLOTS:
                 batch << it.key();
                 it.value() = true;
             } else if (it.value() && n % 9 == 0) {
-                QVERIFY(SetVoucherApproval(it.key(), false));
+                QVERIFY(SetVoucherApproval(it.key(), true, false));
                 it.value() = false;
                 if (n % 2 == 0) {
-                    QVERIFY(SetVoucherApproval(it.key(), true));
+                    QVERIFY(SetVoucherApproval(it.key(), false, true));
                     it.value() = true;
                 }
             }

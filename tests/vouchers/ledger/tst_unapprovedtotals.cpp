@@ -2,6 +2,7 @@
 // after every path that changes a line or a voucher's approval, rebuilt by
 // the system check, filled once in a year file an upgrade gave the table,
 // and the approved-only trial balance read from them.
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -112,12 +113,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<Action>("action");
         QTest::newRow("posted") << Action([](auto&, auto&, auto&) {});
-        QTest::newRow("approved") << Action([](const QString& u1, auto&, auto&) { QVERIFY(SetVoucherApproval(u1, true)); });
+        QTest::newRow("approved") << Action([](const QString& u1, auto&, auto&) { QVERIFY(SetVoucherApproval(u1, false, true)); });
         QTest::newRow("approval withdrawn")
-            << Action([](auto&, auto&, const QString& p1) { QVERIFY(SetVoucherApproval(p1, false)); });
+            << Action([](auto&, auto&, const QString& p1) { QVERIFY(SetVoucherApproval(p1, true, false)); });
         QTest::newRow("approved twice") << Action([](const QString& u1, auto&, auto&) {
-            QVERIFY(SetVoucherApproval(u1, true));
-            QVERIFY(SetVoucherApproval(u1, true));
+            // The second from a dialog that showed it unapproved: refused.
+            QVERIFY(SetVoucherApproval(u1, false, true));
+            QVERIFY_THROWS_EXCEPTION(EEditConflict, SetVoucherApproval(u1, false, true));
         });
         QTest::newRow("batch approval")
             << Action([](const QString& u1, const QString& u2, auto&) { QCOMPARE(ApproveVouchers({u1, u2}), 2); });
