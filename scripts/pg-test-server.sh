@@ -10,7 +10,8 @@
 # (QW_PG_OWNER_PID, else the caller: ctest or the test program): however
 # that ends, also killed at a time limit, a watcher stops the server and
 # removes its folder; `stop DIR TOKEN` leaves alone a DIR that another
-# start has taken since (a later run may have the same DIR).
+# start has taken since (a later run may have the same DIR). A stop leaves
+# nothing of DIR behind, its lock file DIR.lock neither.
 set -euo pipefail
 cmd=${1:?start|stop|halt|resume}
 dir=${2:?folder}
@@ -18,13 +19,34 @@ pwfile=${3:-}
 token_file="$dir/run.token"
 port=5432
 
+# The server outlives this script: it must not keep descriptors the caller
+# holds (a lock file held around a test run would stay locked for good).
+close_inherited_fds() {
+  local fd
+  for fd in $(ls /proc/$$/fd); do
+    [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null || true
+  done
+}
+
 # A start and a watcher's stop of one folder take turns: a watcher waking up
 # in the middle of a new run's start would remove the folder under it. The
-# lock is not passed on to the server, which outlives this script.
-if [ -z "${QW_PG_LOCKED:-}" ] && { [ "$cmd" = start ] || [ "$cmd" = stop ]; }; then
-  QW_PG_OWNER_PID=${QW_PG_OWNER_PID:-$PPID} QW_PG_LOCKED=1 exec flock -o "$dir.lock" "$0" "$@"
+# lock is held on descriptor 9, which no program started here keeps (the
+# server outlives this script). A stop removes the lock file while it holds
+# it: whoever was waiting on that file meanwhile holds nothing, and takes the
+# file now there instead.
+owner_pid=${QW_PG_OWNER_PID:-$PPID}
+lock_dir() {
+  while :; do
+    exec 9>>"$dir.lock"
+    flock 9
+    [ "$(stat -L -c %d:%i /dev/fd/9)" = "$(stat -c %d:%i "$dir.lock" 2>/dev/null)" ] && return
+    exec 9>&-
+  done
+}
+if [ "$cmd" = start ] || [ "$cmd" = stop ]; then
+  close_inherited_fds
+  lock_dir
 fi
-unset QW_PG_LOCKED
 
 bindir=""
 for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V -r); do
@@ -48,15 +70,6 @@ if [ "$(id -u)" -eq 0 ]; then
     id -u "$owner" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$owner"
   fi
 fi
-
-# The server outlives this script: it must not keep descriptors the caller
-# holds (a lock file held around a test run would stay locked for good).
-close_inherited_fds() {
-  local fd
-  for fd in $(ls /proc/$$/fd); do
-    [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null || true
-  done
-}
 
 # The postmasters serving DIR, found by their socket folder: the data folder
 # may be gone already, and a resumed server has a new process number.
@@ -83,7 +96,7 @@ watch_owner() {
     owner=$1 script=$2 dir=$3 token=$4
     while kill -0 "$owner" 2>/dev/null; do sleep 1; done
     exec "$script" stop "$dir" "$token"
-  ' watcher "$owner_pid" "$(readlink -f "$0")" "$dir" "$token" </dev/null >/dev/null 2>&1
+  ' watcher "$owner_pid" "$(readlink -f "$0")" "$dir" "$token" </dev/null >/dev/null 2>&1 9>&-
 }
 
 stop_server() {
@@ -103,17 +116,21 @@ stop_server() {
   rm -rf "$dir"
 }
 
+# The lock file goes with the folder, still held (see lock_dir).
+drop_lock() {
+  rm -f "$dir.lock"
+}
+
 start_server() {
   # Flushing to disk buys nothing for a cluster thrown away after the run; a
   # commit still reaches the log before it is reported, so a halt keeps it.
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 120 start \
     -o "-k $dir -p $port -c listen_addresses= -c fsync=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_connections=400 -c shared_buffers=64MB" \
-    >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    >/dev/null 9>&- || { cat "$dir/server.log" >&2; exit 1; }
 }
 
 case "$cmd" in
 start)
-  close_inherited_fds
   stop_server
   mkdir -p "$dir"
   [ "$(id -u)" -eq 0 ] && chown "$owner" "$dir"
@@ -130,7 +147,7 @@ start)
   as_owner "$bindir/initdb" -D "$dir/data" -U qw "${auth[@]}" -E UTF8 --no-locale --no-sync >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
   start_server
-  watch_owner "${QW_PG_OWNER_PID:-$PPID}" "$token"
+  watch_owner "$owner_pid" "$token"
   if [ -n "$pwfile" ]; then
     PGPASSWORD=$(head -n1 "$dir/pw") "$bindir/createdb" -h "$dir" -p "$port" -U qw qiwu
     rm -f "$dir/pw"
@@ -146,6 +163,7 @@ stop)
     exit 0
   fi
   stop_server
+  drop_lock
   ;;
 halt)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop >/dev/null

@@ -2,8 +2,9 @@
 # A throw-away server goes with the process that started it, however that
 # ends: killed at a time limit, with the server's folder already removed, or
 # after the server was halted and resumed. A server left behind holds its
-# port and memory until the machine restarts. And it goes with its own
-# owner only: a run started right after in the same folder keeps its server.
+# port and memory until the machine restarts; nothing of it stays, its lock
+# file beside the folder neither. And it goes with its own owner only: a run
+# started right after in the same folder keeps its server.
 set -euo pipefail
 script=${1:?pg-test-server.sh}
 base=$(mktemp -d "${TMPDIR:-/tmp}/qw-pg-owner.XXXXXX")
@@ -17,7 +18,7 @@ postmaster_of() {
 gone_within() { # seconds folder
   local i
   for ((i = 0; i < $1 * 10; i++)); do
-    [ -z "$(postmaster_of "$2")" ] && [ ! -e "$2" ] && return 0
+    [ -z "$(postmaster_of "$2")" ] && [ ! -e "$2" ] && [ ! -e "$2.lock" ] && return 0
     sleep 0.1
   done
   return 1
@@ -39,6 +40,17 @@ check() { # case: what happens before the owner is killed
 check plain
 check folder-removed
 check resumed
+
+# Stopped in its turn (the test command's cleanup), then its owner gone.
+sleep 600 & owner=$!
+QW_PG_OWNER_PID=$owner "$script" start "$base/s" >/dev/null
+"$script" stop "$base/s"
+if [ -e "$base/s" ] || [ -e "$base/s.lock" ]; then
+  echo "stopped: left $(ls -d "$base"/s*)"; exit 1
+fi
+kill -KILL "$owner"; wait "$owner" 2>/dev/null || true
+gone_within 30 "$base/s" || { echo "stopped: the owner's end left something behind"; exit 1; }
+echo "stopped: nothing left"
 
 # The first owner ends, a second start takes the folder before the first
 # owner's watcher has seen the end: the second server stays.
