@@ -665,13 +665,10 @@ void Database::execPrepared(QSqlQuery& q, const QString& tableForErrors)
     writeHeldFor(q.lastQuery());
     reconnectIfDropped();
     if (onServer()) {
-        const QString sql = q.lastQuery();
-        const QVariantList binds = q.boundValues();
-        serverRun(sql, binds, tableForErrors, {});
-        // Rows are not read from a statement run this way; its values stay for the next run.
-        q = ServerPreparedQuery(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
+        // Rows are not read from a statement run this way, and its values
+        // stay bound to it for the next run: bound once (a move binds
+        // millions), never again here.
+        serverRun(q.lastQuery(), q.boundValues(), tableForErrors, {});
         return;
     }
     if (q.driver() != m_db.driver()) {
