@@ -418,6 +418,8 @@ private:
     mutable int m_lossKind = 0;
     mutable QString m_lossCode;        // the server's code for why it ended the session
     mutable qint64 m_lossWaitedMs = 0;
+    mutable int m_lossDoubt = 0;       // ServerLink::Doubt: why the server could not be asked meanwhile
+    mutable QString m_lossDoubtText;
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
     bool m_inOpenList = false;
@@ -440,6 +442,7 @@ private:
         bool back = false;        // the server answered and the old session is gone
         bool cancelled = false;   // the user stopped waiting
         bool refused = false;     // the server answers but takes no connection of this user
+        bool full = false;        // ... its connections all taken, to the end of the wait (error says so)
         bool oldSessionLeft = false;   // back, but the old session would not end in time
         bool markRead = false;
         QString mark;             // the mark's serial, empty when none

@@ -309,6 +309,14 @@ void Database::connectServer()
             m_connectFailure = ConnectFailure::Cancelled;
             throw EDbError(QStringLiteral("已停止等候资料库伺服器 (%1)").arg(m_server), opened.error);
         }
+        if (opened.full) {
+            // Not a server that is down, nor a wrong password: said as it is.
+            m_connectFailure = ConnectFailure::Refused;
+            throw EDbError(QStringLiteral("资料库伺服器 (%1) 的连线已满, 此工作站无法连线: %2; "
+                                          "请稍后再试, 或请管理员结束不用的连线或提高伺服器的连线数上限")
+                               .arg(m_server, opened.error),
+                           opened.error);
+        }
         if (opened.refused || opened.needsPassword) {
             m_connectFailure = ConnectFailure::Refused;
             throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 请确认伺服器已启动, 连线设定与密码 (~/.pgpass) 正确")
@@ -1051,6 +1059,8 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
                                                                                 : ServerLink::Loss::Broken);
             m_lossCode = code;
             m_lossWaitedMs = m_link ? m_link->lossWaitedMs() : 0;
+            m_lossDoubt = int(m_link ? m_link->lossDoubt() : ServerLink::Doubt::None);
+            m_lossDoubtText = m_link ? m_link->lossDoubtText() : QString();
         }
         m_lost = true;
         // Inside a save: said once the server is back, or the wait ends.

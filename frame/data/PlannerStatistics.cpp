@@ -106,7 +106,7 @@ private:
         if (!conn) {
             conn = ServerLink::connectWith(ServerLink::Settings(job.keywords, job.values));
             if (PQstatus(conn) != CONNECTION_OK) {
-                const QString error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+                const QString error = ServerLink::refusalOf(conn).text;
                 PQfinish(conn);
                 conn = nullptr;
                 return error;

@@ -49,6 +49,7 @@ struct CheckState {
     std::atomic<bool> abandoned{false};
     std::atomic<bool> connected{false};
     bool refused = false;
+    QString full;   // what the server said the last time it took no connection, its connections all taken
     bool markRead = false;
     QString mark;
     QString error;
@@ -109,9 +110,23 @@ private:
             m_conn = ServerLink::connectWith(settings);
             if (PQstatus(m_conn) == CONNECTION_OK)
                 break;
-            const QString error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            const ServerLink::Refusal refusal = ServerLink::refusalOf(m_conn);
+            const QString error = refusal.text;
             PQfinish(m_conn);
             m_conn = nullptr;
+            {
+                std::lock_guard<std::mutex> g(m_s->m);
+                m_s->full = refusal.kind == ServerLink::Refusal::Full ? error : QString();
+            }
+            if (refusal.kind == ServerLink::Refusal::Full) {
+                // Sessions end and free their places (this workstation's old
+                // one among them, once the server sees its link gone): asked
+                // again within the wait.
+                answered = false;
+                if (!pause(250))
+                    return false;
+                continue;
+            }
             // A server that takes connections, yet none of this user, twice
             // (a password changed, the database gone) is not waited for; once
             // may be a server that became ready in between.
@@ -125,6 +140,10 @@ private:
                 return false;
         }
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        {
+            std::lock_guard<std::mutex> g(m_s->m);
+            m_s->full.clear();
+        }
         m_s->connected = true;
         return true;
     }
@@ -305,6 +324,10 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
             state->abandoned = true;
             out.cancelled = wait.cancelled();
             out.oldSessionLeft = state->connected;
+            std::lock_guard<std::mutex> g(state->m);
+            out.full = !state->full.isEmpty();
+            if (out.full)
+                out.error = state->full;
             return out;
         }
     }
@@ -313,8 +336,10 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
 namespace {
 
 // What a check said of a lost save's mark; why it could not say, else empty.
+// `full`: what the server said when it took no connection, its connections all taken.
 Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 serial, bool cancelled,
-                                    bool oldSessionLeft, bool failed, QString* unknownWhy, qint64 waitedMs)
+                                    bool oldSessionLeft, const QString& full, bool failed, QString* unknownWhy,
+                                    qint64 waitedMs)
 {
     if (markRead)
         return mark == QString::number(serial) ? Database::CommitOutcome::Committed
@@ -324,6 +349,8 @@ Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 
         *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
     else if (oldSessionLeft)
         *unknownWhy = QStringLiteral("伺服器上原先的连线 %1 秒内未能结束").arg(waited);
+    else if (!full.isEmpty())
+        *unknownWhy = QStringLiteral("资料库伺服器的连线已满, %1 秒内无法连线确认 (%2)").arg(QString::number(waited), full);
     else if (failed)
         *unknownWhy = QStringLiteral("伺服器未能答复其结果");
     else
@@ -362,7 +389,8 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
     *check = c;
     *waitedMs = waited;
     const CommitOutcome outcome = markOutcome(c.markRead, c.mark, serial, c.cancelled, c.oldSessionLeft,
-                                              c.refused || !c.error.isEmpty(), unknownWhy, waited);
+                                              c.full ? c.error : QString(), c.refused || !c.error.isEmpty(),
+                                              unknownWhy, waited);
     if (outcome == CommitOutcome::Unknown) {
         // The same question can be asked again later, of the same old session.
         static quint64 counter = 0;
@@ -385,7 +413,8 @@ Database::CommitOutcome Database::outcomeOfLostSave(const QString& saveMark, QSt
         const LostSave& lost = it->second;
         const ServerCheck c = runCheck(lost.job, wait, nullptr);
         outcome = markOutcome(c.markRead, c.mark, lost.serial, c.cancelled, c.oldSessionLeft,
-                              c.refused || !c.error.isEmpty(), &unknownWhy, wait.elapsed());
+                              c.full ? c.error : QString(), c.refused || !c.error.isEmpty(), &unknownWhy,
+                              wait.elapsed());
         // No note at all may be one the server let go with age.
         if (outcome == CommitOutcome::NotCommitted && c.mark.isEmpty()
             && QDateTime::currentSecsSinceEpoch() - lost.lostAt > kMarkKeptSeconds) {
@@ -406,9 +435,28 @@ QString Database::cutWords() const
         return QStringLiteral("已停止等候资料库伺服器");
     if (m_lossCode == QLatin1String("25P03"))
         return QStringLiteral("这个工作站的存档停顿超过 %1 秒, 资料库伺服器已结束它的连线").arg(waitLimits().idleInSaveMs / 1000);
-    if (m_lossKind == int(ServerLink::Loss::Silent))
-        return QStringLiteral("与资料库伺服器的连线 %1 秒没有任何回应 (网路中断?), 已将它中断")
-            .arg(std::max<qint64>(1, (m_lossWaitedMs + 500) / 1000));
+    if (m_lossKind == int(ServerLink::Loss::Silent)) {
+        const QString waited = QString::number(std::max<qint64>(1, (m_lossWaitedMs + 500) / 1000));
+        // The server could not be asked whether it was still at work: said
+        // as such, not as a network gone.
+        switch (ServerLink::Doubt(m_lossDoubt)) {
+        case ServerLink::Doubt::Full:
+            return QStringLiteral("与资料库伺服器的连线 %1 秒没有回应, 而伺服器的连线已满 (%2), 无法确认它是否仍在处理, "
+                                  "已将连线中断")
+                .arg(waited, m_lossDoubtText);
+        case ServerLink::Doubt::Refused:
+            return QStringLiteral("与资料库伺服器的连线 %1 秒没有回应, 伺服器未能让此工作站确认它是否仍在处理 (%2), "
+                                  "已将连线中断")
+                .arg(waited, m_lossDoubtText);
+        case ServerLink::Doubt::NotTracked:
+            return QStringLiteral("与资料库伺服器的连线 %1 秒没有回应, 伺服器不提供连线的工作状态 (track_activities 已关闭), "
+                                  "无法确认它是否仍在处理, 已将连线中断")
+                .arg(waited);
+        case ServerLink::Doubt::None:
+            break;
+        }
+        return QStringLiteral("与资料库伺服器的连线 %1 秒没有任何回应 (网路中断?), 已将它中断").arg(waited);
+    }
     return QStringLiteral("与资料库伺服器的连线已中断");
 }
 
@@ -418,6 +466,8 @@ QString Database::afterCutWords(const ServerCheck& c, qint64 waitedMs) const
         return QStringLiteral("伺服器已重新启动, 请再存档一次");
     if (c.back)
         return QStringLiteral("与伺服器的连线已恢复, 请再存档一次");
+    if (c.full)
+        return QStringLiteral("资料库伺服器的连线已满, 此工作站无法连线 (%1); 请稍后再存档一次").arg(c.error);
     if (c.refused)
         return QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
     if (c.cancelled)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 #include <atomic>
@@ -42,6 +43,13 @@ void noticeToLog(void*, const char* text) { qCWarning(lcQwServer).noquote() << Q
 // at work on it: a moment on a healthy server, a tenth of the wait for a save.
 int probeAfterMs() { return std::clamp(Database::waitLimits().giveUpMs / 10, 200, 3000); }
 
+// A session seen idle while the program waits may only have what was sent,
+// or its answer, held back by the network (packets lost and sent again, a
+// wireless link changing its access point), which TCP recovers within
+// seconds: it counts as lost once the link has been quiet this long, and
+// seen idle on more than one look; still well inside the wait for a save.
+int idleLostAfterMs() { return Database::waitLimits().giveUpMs * 3 / 10; }
+
 QSqlError errorOf(const PGresult* r, PGconn* conn)
 {
     const char* code = r ? PQresultErrorField(const_cast<PGresult*>(r), PG_DIAG_SQLSTATE) : nullptr;
@@ -66,16 +74,77 @@ bool endsConnection(const QSqlError& e)
 ServerLink::Settings::Settings(const std::vector<std::string>& k, const std::vector<std::string>& v)
 {
     for (size_t i = 0; i < k.size() && i < v.size(); ++i) {
+        // Rows are read and statements sent as UTF-8: a connection in any
+        // other encoding turns the books' texts into others, or refuses them.
+        if (k[i] == "client_encoding")
+            continue;
         keywords.push_back(k[i].c_str());
         values.push_back(v[i].c_str());
     }
+    // Given here, it wins over the environment and over what the server
+    // keeps for the database or the role.
+    keywords.push_back("client_encoding");
+    values.push_back("UTF8");
     keywords.push_back(nullptr);
     values.push_back(nullptr);
 }
 
 PGconn* ServerLink::connectWith(const Settings& settings)
 {
-    return PQconnectdbParams(settings.keywords.data(), settings.values.data(), 0);
+    PGconn* conn = PQconnectStartParams(settings.keywords.data(), settings.values.data(), 0);
+    if (PQstatus(conn) == CONNECTION_BAD)
+        return conn;
+    // The server may speak before the connection is made (a shutdown under
+    // way, a setting of the role it warns of): to the log, not the
+    // terminal. Its refusal carries its code (refusalOf).
+    PQsetNoticeProcessor(conn, noticeToLog, nullptr);
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    // libpq keeps to connect_timeout only where it waits itself.
+    qint64 timeoutMs = -1;
+    for (size_t i = 0; settings.keywords[i]; ++i)
+        if (qstrcmp(settings.keywords[i], "connect_timeout") == 0 && atoi(settings.values[i]) > 0)
+            timeoutMs = std::max(2, atoi(settings.values[i])) * 1000;
+    QElapsedTimer clock;
+    clock.start();
+    PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+    while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+        const qint64 left = timeoutMs < 0 ? -1 : timeoutMs - clock.elapsed();
+        if (timeoutMs >= 0 && left <= 0)
+            break;
+        pollfd p{PQsocket(conn), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n > 0)
+            st = PQconnectPoll(conn);
+    }
+    if (PQstatus(conn) == CONNECTION_OK)
+        PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
+    return conn;
+}
+
+ServerLink::Refusal ServerLink::refusalOf(PGconn* failed)
+{
+    Refusal out;
+    const QString text = QString::fromUtf8(PQerrorMessage(failed)).trimmed();
+    // The server's own words follow its severity and code ("...failed:
+    // FATAL:  53300: sorry, too many clients already"), its place in its
+    // source comes on a line of its own: the words alone are for the user.
+    static const QRegularExpression coded(QStringLiteral(":\\s+((?=[0-9A-Z]{0,4}[0-9])[0-9A-Z]{5}): ([^\\n]*)"));
+    const QRegularExpressionMatch m = coded.match(text);
+    if (m.hasMatch()) {
+        out.code = m.captured(1);
+        out.text = m.captured(2).trimmed();
+    } else {
+        out.text = text;
+    }
+    if (out.text.isEmpty() && PQstatus(failed) != CONNECTION_BAD)
+        out.text = QStringLiteral("timeout expired");
+    if (out.code == QLatin1String("53300"))
+        out.kind = Refusal::Full;
+    else if ((!out.code.isEmpty() && out.code != QLatin1String("57P03")) || PQconnectionNeedsPassword(failed))
+        out.kind = Refusal::Refused;   // 57P03: starting or stopping, as good as not there
+    return out;
 }
 
 ServerLink::Pairs ServerLink::settings() const
@@ -192,7 +261,9 @@ QByteArray ServerLink::numbered(const QString& sql, int* count)
 // its own, whether it is at work on what is waited for once nothing has come
 // for a while. Given up (Loss set) when the server ended the session, when it
 // sits waiting for what never reached it, or when no word of it came within
-// the wait for a save; never while it works.
+// the wait for a save; never while it works. A server that cannot be asked
+// (its connections full, its sessions' work not shown) gives no word either
+// way: what it last said stands.
 class ServerLink::AnswerWait {
 public:
     AnswerWait(ServerLink& link, bool commit) : m_link(link), m_commit(commit) { m_clock.start(); }
@@ -207,6 +278,8 @@ public:
     int sliceMs() const { return m_shown ? 100 : 25; }
     ServerLink::Loss loss() const { return m_loss; }
     qint64 waitedMs() const { return m_clock.elapsed(); }
+    ServerLink::Doubt doubt() const { return m_doubt; }
+    const QString& doubtText() const { return m_doubtText; }
 
     // Something came from the server: alive.
     void heard()
@@ -215,6 +288,9 @@ public:
         m_link.m_db.stallEnds();
         m_probe.reset();
         m_working = false;
+        m_idleLooks = 0;
+        m_doubt = Doubt::None;
+        m_doubtText.clear();
     }
 
     // A slice went by without a word: true once the wait must end.
@@ -252,14 +328,28 @@ public:
 private:
     QString line() const
     {
+        const QString sent = m_commit ? QStringLiteral("存档已送出, ") : QString();
+        QString unsure;
+        switch (m_doubt) {
+        case Doubt::Full:
+            unsure = QStringLiteral(" (伺服器的连线已满, 无法确认它是否仍在处理)");
+            break;
+        case Doubt::Refused:
+            unsure = QStringLiteral(" (伺服器未能让此工作站确认它是否仍在处理)");
+            break;
+        case Doubt::NotTracked:
+            unsure = QStringLiteral(" (伺服器不提供连线的工作状态, 无法确认它是否仍在处理)");
+            break;
+        case Doubt::None:
+            break;
+        }
         if (m_working)
-            return m_commit ? QStringLiteral("存档已送出, 资料库伺服器处理中, 已等候 %1 秒...")
-                            : QStringLiteral("资料库伺服器处理中, 已等候 %1 秒...");
+            return sent + QStringLiteral("资料库伺服器处理中") + unsure + QStringLiteral(", 已等候 %1 秒...");
+        if (!unsure.isEmpty())
+            return sent + QStringLiteral("等候资料库伺服器答复") + unsure + QStringLiteral(", 已等候 %1 秒...");
         if (m_unreachable)
-            return m_commit ? QStringLiteral("存档已送出, 资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...")
-                            : QStringLiteral("资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...");
-        return m_commit ? QStringLiteral("存档已送出, 等候资料库伺服器答复, 已等候 %1 秒...")
-                        : QStringLiteral("等候资料库伺服器答复, 已等候 %1 秒...");
+            return sent + QStringLiteral("资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...");
+        return sent + QStringLiteral("等候资料库伺服器答复, 已等候 %1 秒...");
     }
 
     void probe(qint64 now)
@@ -269,19 +359,33 @@ private:
             const SessionProbe::Verdict v = m_probe->verdict();
             if (v == SessionProbe::Verdict::Pending)
                 return;
+            const Doubt doubt = m_probe->doubt();
+            const QString said = m_probe->doubtText();
             m_probe.reset();
             m_probedAt = now;
+            if (v == SessionProbe::Verdict::Unsure) {
+                // No word either way: a statement seen at work is waited for
+                // on; without that the wait runs to its end.
+                m_doubt = doubt;
+                m_doubtText = said;
+                return;
+            }
+            m_doubt = Doubt::None;
+            m_doubtText.clear();
             m_unreachable = v == SessionProbe::Verdict::Unreachable;
             switch (v) {
             case SessionProbe::Verdict::Working:
                 // Alive and at work (a long report, a lock another session
                 // holds, which the server gives up on by itself).
                 m_working = true;
+                m_idleLooks = 0;
                 db.stallEnds();
                 m_quietSince = now;
                 return;
             case SessionProbe::Verdict::Waiting:
-                m_loss = Loss::Silent;
+                m_working = false;
+                if (++m_idleLooks >= 2 && m_probeAskedAt - m_quietSince >= idleLostAfterMs())
+                    m_loss = Loss::Silent;
                 return;
             case SessionProbe::Verdict::Gone:
                 m_loss = Loss::Broken;
@@ -294,6 +398,7 @@ private:
         if (db.m_backendPid <= 0 || now - m_quietSince < probeAfterMs()
             || (m_probedAt >= 0 && now - m_probedAt < probeAfterMs()))
             return;
+        m_probeAskedAt = now;
         m_probe = std::make_unique<SessionProbe>(db.m_connSettings, db.m_backendPid, db.m_backendStart);
     }
 
@@ -314,9 +419,13 @@ private:
     QElapsedTimer m_clock;
     qint64 m_quietSince = -1;
     qint64 m_probedAt = -1;
+    qint64 m_probeAskedAt = -1;
     bool m_shown = false;
     bool m_working = false;
     bool m_unreachable = false;
+    int m_idleLooks = 0;   // looks in a row that saw the session idle
+    Doubt m_doubt = Doubt::None;
+    QString m_doubtText;
     ServerLink::Loss m_loss = Loss::None;
     std::unique_ptr<SessionProbe> m_probe;
 };
@@ -345,6 +454,7 @@ struct ConnectState {
     QString error;
     bool needsPassword = false;
     bool refused = false;
+    bool full = false;
     std::atomic<bool> abandoned{false};
 };
 
@@ -358,7 +468,7 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return !s->abandoned;
     };
-    const auto finish = [&s](PGconn* conn, const QString& error, bool password, bool refused) {
+    const auto finish = [&s](PGconn* conn, const QString& error, bool password, bool refused, bool full = false) {
         std::lock_guard<std::mutex> g(s->m);
         if (s->abandoned) {
             if (conn)
@@ -369,6 +479,7 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
         s->error = error;
         s->needsPassword = password;
         s->refused = refused;
+        s->full = full;
         s->done = true;
         s->cv.notify_all();
     };
@@ -378,8 +489,10 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
             finish(nullptr, QStringLiteral("out of memory"), false, false);
             return;
         }
-        // Its notices go to the log from the first one (a server shutting down says so).
+        // Its notices go to the log from the first one (a server shutting
+        // down says so); a refusal carries the server's code.
         PQsetNoticeProcessor(conn, noticeToLog, nullptr);
+        PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
         PostgresPollingStatusType st = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
         while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED && !s->abandoned) {
             pollfd p{PQsocket(conn), short(st == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
@@ -394,10 +507,12 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
             return;
         }
         if (st == PGRES_POLLING_OK && PQstatus(conn) == CONNECTION_OK) {
+            PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
             finish(conn, QString(), false, false);
             return;
         }
-        const QString error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const ServerLink::Refusal refusal = ServerLink::refusalOf(conn);
+        const QString error = refusal.text;
         const bool password = PQconnectionNeedsPassword(conn)
                            || (PQconnectionUsedPassword(conn) && error.contains(QLatin1String("password")));
         PQfinish(conn);
@@ -410,7 +525,7 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
         // may be a server that became ready in between.
         const bool answers = PQpingParams(settings.keywords.data(), settings.values.data(), 0) == PQPING_OK;
         if (answers && answered) {
-            finish(nullptr, error, false, true);
+            finish(nullptr, error, false, true, refusal.kind == ServerLink::Refusal::Full);
             return;
         }
         answered = answers;
@@ -452,6 +567,7 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
                 out.error = state->error;
                 out.needsPassword = state->needsPassword;
                 out.refused = state->refused;
+                out.full = state->full;
                 if (state->conn) {
                     PQsetnonblocking(state->conn, 1);
                     out.link.reset(new ServerLink(db, state->conn));
@@ -701,6 +817,8 @@ PGresult* ServerLink::nextResult(AnswerWait& wait)
         if (n == 0 && wait.quiet()) {
             m_loss = wait.loss();
             m_lossWaitedMs = wait.waitedMs();
+            m_lossDoubt = m_loss == Loss::Silent ? wait.doubt() : Doubt::None;
+            m_lossDoubtText = m_lossDoubt == Doubt::None ? QString() : wait.doubtText();
             return nullptr;
         }
     }
@@ -921,6 +1039,9 @@ PGresult* ServerLink::runAlone(const QByteArray& text, const Params* params, con
 struct SessionProbe::State {
     std::atomic<int> verdict{int(Verdict::Pending)};
     std::atomic<bool> abandoned{false};
+    // Set before the verdict.
+    ServerLink::Doubt doubt = ServerLink::Doubt::None;
+    QString doubtText;
 };
 
 SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 started)
@@ -945,7 +1066,19 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
     std::thread([keys, values, pid, started, s = m_state] {
         PGconn* conn = ServerLink::connectWith(ServerLink::Settings(keys, values));
         Verdict v = Verdict::Unreachable;
-        if (PQstatus(conn) == CONNECTION_OK && !s->abandoned) {
+        const auto unsure = [&v, &s](ServerLink::Doubt why, const QString& said) {
+            v = Verdict::Unsure;
+            s->doubt = why;
+            s->doubtText = said;
+        };
+        if (PQstatus(conn) != CONNECTION_OK) {
+            // A server that answers and takes no connection to ask on (all
+            // taken, this role's limit, a refused login) says nothing of
+            // the session; one that does not answer is as unreachable as the link.
+            const ServerLink::Refusal r = ServerLink::refusalOf(conn);
+            if (r.kind != ServerLink::Refusal::NotReached)
+                unsure(r.kind == ServerLink::Refusal::Full ? ServerLink::Doubt::Full : ServerLink::Doubt::Refused, r.text);
+        } else if (!s->abandoned) {
             PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
             const std::string p = std::to_string(pid), b = std::to_string(started);
             const char* params[2] = {p.c_str(), b.c_str()};
@@ -962,7 +1095,11 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
                     const QByteArray state = PQgetvalue(r, 0, 0);
                     const QByteArray event = PQgetvalue(r, 0, 1);
                     const qint64 since = strtoll(PQgetvalue(r, 0, 2), nullptr, 10);
-                    if (state.startsWith("idle"))
+                    if (PQgetisnull(r, 0, 0) || state == "disabled")
+                        // The server keeps no record of what its sessions do
+                        // (track_activities off).
+                        unsure(ServerLink::Doubt::NotTracked, QString());
+                    else if (state.startsWith("idle"))
                         // Idle a while as the program waits: what it sent, or
                         // the answer, went astray; idle a moment: the answer is
                         // on its way.
@@ -974,6 +1111,8 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
                     else
                         v = Verdict::Working;
                 }
+            } else if (PQstatus(conn) == CONNECTION_OK) {
+                unsure(ServerLink::Doubt::Refused, QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
             }
             PQclear(r);
         }
@@ -985,5 +1124,12 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
 SessionProbe::~SessionProbe() { m_state->abandoned = true; }
 
 SessionProbe::Verdict SessionProbe::verdict() const { return Verdict(m_state->verdict.load()); }
+
+ServerLink::Doubt SessionProbe::doubt() const
+{
+    return verdict() == Verdict::Pending ? ServerLink::Doubt::None : m_state->doubt;
+}
+
+QString SessionProbe::doubtText() const { return verdict() == Verdict::Pending ? QString() : m_state->doubtText; }
 
 } // namespace qw

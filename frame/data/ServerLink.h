@@ -46,14 +46,29 @@ public:
     // Settings of a connection, keywords and values side by side.
     using Pairs = std::vector<std::pair<std::string, std::string>>;
     // Such settings in the form libpq's connecting and pinging take them;
-    // they point into the strings given.
+    // they point into the strings given. Every connection speaks UTF-8,
+    // whatever the environment (PGCLIENTENCODING), a service file or the
+    // server's settings of the database or role say.
     struct Settings {
         Settings(const std::vector<std::string>& keywords, const std::vector<std::string>& values);
         std::vector<const char*> keywords, values;
     };
     // A connection of libpq's own made with them, blocking (for threads of
-    // their own); the caller checks and finishes it.
+    // their own) within their connect_timeout; the caller checks and
+    // finishes it. What the server says goes to the log from its first word.
     static pg_conn* connectWith(const Settings& settings);
+    // Why a connection could not be made, as the server said it.
+    struct Refusal {
+        enum Kind {
+            NotReached,   // no server answered (stopped, starting, the network), or it took no new connection in time
+            Full,         // its connections are all taken (max_connections, the role's CONNECTION LIMIT)
+            Refused,      // it answered and took no connection of this user (a password, pg_hba.conf)
+        };
+        Kind kind = NotReached;
+        QString code;   // the server's SQLSTATE, empty when it said nothing
+        QString text;   // what it said, for the user
+    };
+    static Refusal refusalOf(pg_conn* failed);
 
     // Why a wait for the server ended without its answer.
     enum class Loss {
@@ -61,6 +76,14 @@ public:
         Broken,      // the connection ended (the server stopped, the network reset it)
         Silent,      // nothing came within the wait, and the server was not at work on it
         Cancelled,   // 取消 was pressed
+    };
+    // Why the server could not be asked whether it was at work on what was
+    // waited for: no word either way, so the wait ran to its end.
+    enum class Doubt {
+        None,
+        Full,         // the server took no connection to ask on: its connections are all taken
+        Refused,      // ... it refused one of this user for another reason
+        NotTracked,   // it does not show what its sessions do (track_activities off)
     };
 
     // A connection made with `settings`, waited for as an answer is (the
@@ -71,6 +94,7 @@ public:
         QString error;
         bool needsPassword = false;   // the server asks for a password none was given for, or refused it
         bool refused = false;         // the server answers, yet takes no connection of this user
+        bool full = false;            // ... since its connections are all taken
         bool cancelled = false;       // 取消 was pressed
     };
     static Opened open(Database& db, const Pairs& settings);
@@ -91,6 +115,9 @@ public:
     Loss loss() const { return m_loss; }
     // How long that wait lasted (milliseconds).
     qint64 lossWaitedMs() const { return m_lossWaitedMs; }
+    // Why the server could not be asked during that wait, and what it said.
+    Doubt lossDoubt() const { return m_lossDoubt; }
+    const QString& lossDoubtText() const { return m_lossDoubtText; }
     // A wait for an answer is under way on this connection: a statement
     // asked for meanwhile (by a window repainting during the wait) is
     // refused rather than mixed into it.
@@ -202,6 +229,8 @@ private:
     int m_waiting = 0;
     Loss m_loss = Loss::None;
     qint64 m_lossWaitedMs = 0;
+    Doubt m_lossDoubt = Doubt::None;
+    QString m_lossDoubtText;
     const void* m_schemaOf = nullptr;   // the folder whose tables the connection names now (null: its own)
     bool m_schemaUnsure = false;        // a savepoint rolled back may have undone the last switch
     void afterAnswers(const QByteArray& text = QByteArray());
@@ -220,13 +249,17 @@ public:
         Working,       // running a statement (or waiting for a lock another session holds)
         Waiting,       // idle, waiting for the program: what it last sent, or its answer, went astray
         Gone,          // the session is no longer there
-        Unreachable,   // the server could not be asked
+        Unreachable,   // no server answered
+        Unsure,        // the server answered but could not be asked (doubt() says why): no word either way
     };
     SessionProbe(const ServerLink::Pairs& settings, qint64 pid, qint64 started);
     ~SessionProbe();
     SessionProbe(const SessionProbe&) = delete;
     SessionProbe& operator=(const SessionProbe&) = delete;
     Verdict verdict() const;
+    // Once the verdict is in: why it is Unsure, and what the server said.
+    ServerLink::Doubt doubt() const;
+    QString doubtText() const;
 
 private:
     struct State;

@@ -4,11 +4,18 @@
 
 namespace qwtest {
 
-bool CutServer::start()
+bool CutServer::start(const QString& role)
 {
     if (!m_server.scriptFound() || !run(QStringLiteral("start")))
         return false;
     m_direct = m_server.connection();
+    if (!role.isEmpty()) {
+        AskServer(admin(), QStringLiteral("CREATE ROLE \"%1\" LOGIN").arg(role));
+        AskServer(admin(), QStringLiteral("GRANT CREATE ON DATABASE qiwu TO \"%1\"").arg(role));
+        if (AskServer(admin(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(role)) != "1")
+            return false;
+        m_direct.replace("user=qw", "user=" + role.toUtf8());
+    }
     qputenv("QW_DATA_SERVER", m_direct);
     return true;
 }

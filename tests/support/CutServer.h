@@ -21,8 +21,12 @@ public:
 
     // The script's step `what` on the server (start, halt, resume …).
     bool run(const QString& what) const { return m_server.run(what, {}, kLoadedMs); }
-    // Starts the server and keeps the books the test opens there.
-    bool start();
+    // Starts the server and keeps the books the test opens there; with
+    // `role`, made and kept by that role of its own, without superuser
+    // rights, as an office's are.
+    bool start(const QString& role = QString());
+    // The server's own superuser, direct: what the server's administrator does.
+    QString admin() const { return QString::fromUtf8(m_server.connection()); }
     // Ends every connection and stops the server.
     void stop();
     // Every connection opened from here on goes through a new relay;

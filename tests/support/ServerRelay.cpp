@@ -1,5 +1,7 @@
 #include "support/ServerRelay.h"
 
+#include "frame/data/ServerLink.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -98,6 +100,7 @@ struct Link {
     bool lateSent = false;
     int armedFor = 0;         // sent the statement a COMMIT cut waits for (the cut's number)
     bool frozen = false;      // nothing passes either way until thawed
+    qint64 thawAt = -1;       // ... or until then (ms of the relay's clock)
     QByteArray frozenUp, frozenDown;   // what came meanwhile from the program, from the server
     bool mute = false;        // taken, never answered: no server end at all
     bool commitSent = false;  // its COMMIT went on, a cut after its answer being asked for
@@ -248,10 +251,12 @@ void ServerRelay::serve()
                     m_done = true;
                     return;
                 }
-                if (how == Cut::Freeze) {
+                if (how == Cut::Freeze || how == Cut::Delay) {
                     l.frozen = true;
                     l.frozenUp = message + in;
                     in.clear();
+                    if (how == Cut::Delay)
+                        l.thawAt = clock.elapsed() + m_lateMs;
                     m_done = true;
                     return;
                 }
@@ -319,6 +324,16 @@ void ServerRelay::serve()
             }
         }
     };
+    const auto thaw = [&](Link& l) {
+        l.frozen = false;
+        l.thawAt = -1;
+        l.fromClient = l.frozenUp + l.fromClient;
+        l.frozenUp.clear();
+        l.fromServer = l.frozenDown + l.fromServer;
+        l.frozenDown.clear();
+        fromClient(l);
+        fromServer(l);
+    };
     for (;;) {
         std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
         int timeout = -1;
@@ -326,8 +341,10 @@ void ServerRelay::serve()
             // A held connection waits: nothing read from the program, nor the server's end.
             fds.push_back({l.held ? -1 : l.client, short(POLLIN | (l.toClient.isEmpty() ? 0 : POLLOUT)), 0});
             fds.push_back({l.held || l.mute ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
-            if (l.lateAt >= 0 && !l.lateSent) {
-                const int due = int(std::max<qint64>(0, l.lateAt - clock.elapsed()));
+            for (const qint64 at : {l.lateSent ? qint64(-1) : l.lateAt, l.frozen ? l.thawAt : qint64(-1)}) {
+                if (at < 0)
+                    continue;
+                const int due = int(std::max<qint64>(0, at - clock.elapsed()));
                 timeout = timeout < 0 ? due : std::min(timeout, due);
             }
         }
@@ -343,15 +360,8 @@ void ServerRelay::serve()
             for (Link& l : links) {
                 if (why == 'd' && l.held)
                     end(l, true);
-                if (why == 't' && l.frozen) {
-                    l.frozen = false;
-                    l.fromClient = l.frozenUp + l.fromClient;
-                    l.frozenUp.clear();
-                    l.fromServer = l.frozenDown + l.fromServer;
-                    l.frozenDown.clear();
-                    fromClient(l);
-                    fromServer(l);
-                }
+                if (why == 't' && l.frozen)
+                    thaw(l);
                 if (why == 'p' && !l.clientGone && !l.mute)
                     closeClient(l);
             }
@@ -371,6 +381,8 @@ void ServerRelay::serve()
                 }
                 continue;
             }
+            if (l.frozen && l.thawAt >= 0 && clock.elapsed() >= l.thawAt)
+                thaw(l);
             if (l.frozen) {
                 // Taken off both sockets, so that neither end sees an error, and kept.
                 if (!l.clientGone && (fromC & (POLLIN | POLLHUP | POLLERR)) && !drain(l.client, l.frozenUp))
@@ -463,6 +475,22 @@ QString AskServer(const QString& connection, const QString& sql)
     }
     PQfinish(conn);
     return answer;
+}
+
+ConnectedLikeTheProgram ConnectLikeTheProgram(const std::vector<std::pair<std::string, std::string>>& settings)
+{
+    std::vector<std::string> keys, values;
+    for (const auto& [k, v] : settings) {
+        keys.push_back(k);
+        values.push_back(v);
+    }
+    PGconn* conn = qw::ServerLink::connectWith(qw::ServerLink::Settings(keys, values));
+    ConnectedLikeTheProgram out;
+    out.made = PQstatus(conn) == CONNECTION_OK;
+    if (out.made)
+        out.encoding = PQparameterStatus(conn, "client_encoding");
+    PQfinish(conn);
+    return out;
 }
 
 } // namespace qwtest

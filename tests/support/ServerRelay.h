@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace qwtest {
 
@@ -55,6 +58,9 @@ public:
         // statement neither), the connection kept open at both ends, as a
         // network that stops carrying anything: until thaw().
         Freeze,
+        // As Freeze, for `lateMs` only: then all of it goes on, as a network
+        // that held a batch back while TCP sent its lost packets again.
+        Delay,
     };
     // The next COMMIT on any connection is cut so; the connection ends there.
     void cutAtNextCommit(Cut how) { cutAtNext("COMMIT", how); }
@@ -94,7 +100,8 @@ public:
         m_afterCommit = true;
         m_cut = how;
     }
-    // How late a LateBatch cut hands its batch to the server.
+    // How late a LateBatch cut hands its batch to the server, and how long
+    // a Delay holds the link.
     void setLateMs(int ms) { m_lateMs = ms; }
     // True once a LateBatch cut's batch was answered by the server, or can
     // no longer reach it (the server ended that session first).
@@ -140,5 +147,14 @@ private:
 // The first column of the first row `sql` gives on a connection of its own
 // (`connection` as the data layer's setting); empty on failure. Any thread.
 QString AskServer(const QString& connection, const QString& sql);
+
+// A connection made as the program makes those that ask the server about
+// its own (ServerLink::connectWith), with `settings` as keywords and values:
+// whether it was made, and the encoding it speaks.
+struct ConnectedLikeTheProgram {
+    bool made = false;
+    QByteArray encoding;
+};
+ConnectedLikeTheProgram ConnectLikeTheProgram(const std::vector<std::pair<std::string, std::string>>& settings);
 
 } // namespace qwtest

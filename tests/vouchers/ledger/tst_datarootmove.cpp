@@ -148,7 +148,11 @@ private slots:
         // The books start on their data files.
         qunsetenv("QW_DATA_SERVER");
     }
-    void cleanup() { dropBooks(); }
+    void cleanup()
+    {
+        qunsetenv("PGCLIENTENCODING");
+        dropBooks();
+    }
     void cleanupTestCase()
     {
         for (const QString& db : std::as_const(m_databases)) {
@@ -157,17 +161,29 @@ private slots:
         }
     }
 
+    // The texts go over as themselves also where another encoding is asked
+    // for than the one the program speaks.
     void movesEveryFolderAndTheBooksReadTheSame_data()
     {
         QTest::addColumn<bool>("preparedSetting");
-        QTest::newRow("server named") << false;
-        QTest::newRow("qiwu-server.ini prepared") << true;
+        QTest::addColumn<QString>("gbk");   // where GBK is asked for: the environment, the database
+        QTest::newRow("server named") << false << QString();
+        QTest::newRow("qiwu-server.ini prepared") << true << QString();
+        QTest::newRow("server named, PGCLIENTENCODING=GBK") << false << "environment";
+        QTest::newRow("server named, the database set to GBK") << false << "database";
     }
     void movesEveryFolderAndTheBooksReadTheSame()
     {
         QFETCH(bool, preparedSetting);
+        QFETCH(QString, gbk);
         makeBooks();
         const QString server = freshTarget();
+        if (gbk == "environment") {
+            qputenv("PGCLIENTENCODING", "GBK");
+        } else if (gbk == "database") {
+            QSqlQuery q(adminConnection(m_server.value("dbname")));
+            QVERIFY(q.exec(QStringLiteral("ALTER DATABASE %1 SET client_encoding TO 'GBK'").arg(keysOf(server).value("dbname"))));
+        }
         const QMap<QString, QString> balance = trialBalance();
         QVERIFY(!balance.isEmpty());
         const qint64 lines = rows(root->yearDir(), "ACJRM");
