@@ -139,7 +139,6 @@ private:
             if (!answers && !pause(100))
                 return false;
         }
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         {
             std::lock_guard<std::mutex> g(m_s->m);
             m_s->full.clear();

@@ -1079,7 +1079,6 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
             if (r.kind != ServerLink::Refusal::NotReached)
                 unsure(r.kind == ServerLink::Refusal::Full ? ServerLink::Doubt::Full : ServerLink::Doubt::Refused, r.text);
         } else if (!s->abandoned) {
-            PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
             const std::string p = std::to_string(pid), b = std::to_string(started);
             const char* params[2] = {p.c_str(), b.c_str()};
             PGresult* r = PQexecParams(conn,

@@ -309,11 +309,16 @@ private Q_SLOTS:
                 fillTheServer();
             }
         };
-        QSqlQuery q = db->exec(QStringLiteral("SELECT pg_sleep(4), 'done'"));
+        QString answer;
+        try {
+            QSqlQuery q = db->exec(QStringLiteral("SELECT pg_sleep(4), 'done'"));
+            answer = q.next() ? q.value(1).toString() : QStringLiteral("no row");
+        } catch (const QwError& e) {
+            answer = e.message();
+        }
         port->onProgressLine = nullptr;
         QVERIFY(filled);
-        QVERIFY(q.next());
-        QCOMPARE(q.value(1).toString(), QStringLiteral("done"));
+        QCOMPARE(answer, QStringLiteral("done"));
         QCOMPARE(port->errors, QStringList());
         // The progress window said why it could not tell.
         QVERIFY2(!port->progressLines.filter(QStringLiteral("伺服器的连线已满")).isEmpty(),
