@@ -20,7 +20,6 @@
 #include "frame/ui/windows/WidgetPort.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <memory>
 
@@ -97,13 +96,14 @@ int main(int argc, char** argv)
 
     if (code == 0) {
         TMainFm mainFm;
+        // Never inside work in front: once its turn of the loop is over.
         QObject::connect(&guard, &SingleInstanceGuard::activationRequested, &mainFm,
-                         [&mainFm] { comeForward(&mainFm); });
+                         [&mainFm] { Later(&mainFm, [&mainFm] { comeForward(&mainFm); }); });
         for (const auto& step : AfterMainWindowCreated)
             if (step)
                 step();
         OpenOperationGuide();
-        QTimer::singleShot(0, &mainFm, &TMainFm::ShowCompanyWindow);
+        Later(&mainFm, [&mainFm] { mainFm.ShowCompanyWindow(); });
         code = app.exec();
         mainFm.hide();
     }

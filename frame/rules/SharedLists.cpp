@@ -21,11 +21,15 @@ std::shared_ptr<Database> listsDb() { return DataDatabase().get(); }
 void loadCodeList(QStringList& list, const QString& table, const QString& codeField, const QString& nameField,
                   const Cond& where = Cond())
 {
-    list.clear();
+    // Read whole before the list changes: a list that could not be read
+    // keeps what it showed.
     const ResultSet rs =
         Query(listsDb(), table).select({codeField, nameField}).where(where).orderBy(codeField).exec();
+    QStringList read;
+    read.reserve(rs.size());
     for (int i = 0; i < rs.size(); ++i)
-        list << CodeListItem(rs.text(i, codeField).trimmed(), rs.text(i, nameField).trimmed());
+        read << CodeListItem(rs.text(i, codeField).trimmed(), rs.text(i, nameField).trimmed());
+    list = std::move(read);
 }
 
 // The work table's index by partner and bill; the table takes the template's name.

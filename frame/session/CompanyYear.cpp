@@ -1,4 +1,5 @@
 #include "frame/session/CompanyYear.h"
+#include "frame/shell/UiPort.h"
 
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
@@ -35,6 +36,9 @@ QString DataRootFolder()
 
 void OpenCompanyYear(const QString& companyFolder, int year)
 {
+    // The work in front runs in the company and year it began in.
+    if (TurningBehindWork())
+        throw EAppErr(QStringLiteral("目前的工作尚未结束, 请等它结束后再切换公司或年度"));
     const QString folder = CompanyFolderName(companyFolder);
     const QString companyPath = Database::normalizeFolder(DataRootFolder() + folder);
     if (SysDatabase().dir() != companyPath) {

@@ -336,13 +336,15 @@ void EntryController::Activate()
     // Posted: the delete it asks for may show messages, which must not run
     // inside the activation itself.
     if (OpenMode == 1)
-        QMetaObject::invokeMethod(this, [this] { Q_EMIT deleteModeRequested(); }, Qt::QueuedConnection);
+        Later(this, [this] { Q_EMIT deleteModeRequested(); });
     if (m_state == StBrowse && m_master && m_master->isOpen())
         m_master->refresh();
 }
 
 bool EntryController::CloseQuery()
 {
+    if (Busy())
+        return false;
     if ((m_state != StBrowse || Modal) && IsEditing())
         return Cancel();
     return true;

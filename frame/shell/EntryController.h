@@ -139,6 +139,8 @@ public:
     QString Caption() const;
     int State() const { return m_state; }
     bool IsEditing() const { return m_state == StEdit || m_state == StNew; }
+    // In the middle of a save, delete or cancel: the window must not go.
+    bool Busy() const { return m_state == StSave || m_state == StDelete || m_state == StCancel; }
     const QString& StatusText() const { return m_statusText; }
     const QString& ExcludedFieldList() const { return m_excluded; }
     // Stores the ";"-list with a ";" at both ends (nothing added to an empty list).

@@ -4,7 +4,11 @@
 #include "frame/session/Globals.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTextStream>
+
+#include <utility>
+#include <vector>
 
 namespace qw {
 
@@ -33,7 +37,9 @@ public:
     bool progressCancelled() override { return false; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override
+
+protected:
+    void turnLoop() override
     {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
@@ -42,6 +48,48 @@ public:
 
 UiPort* g_port = nullptr;
 int g_progressNesting = 0;
+int g_turning = 0;
+// Per nesting level of the progress window: whether that level may be
+// stopped; the window offers 取消 while any level open may.
+std::vector<bool> g_cancelLevels;
+
+bool anyLevelCancels()
+{
+    for (const bool c : g_cancelLevels)
+        if (c)
+            return true;
+    return false;
+}
+
+struct Parked {
+    QPointer<QObject> context;
+    std::function<void()> fn;
+};
+std::vector<Parked> g_parked;
+
+void runOrPark(const QPointer<QObject>& context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    if (TurningBehindWork()) {
+        g_parked.push_back({context, std::move(fn)});
+        return;
+    }
+    fn();
+}
+
+// Posted again, in the order they came, once nothing is in front: they run
+// when control is back in the event loop.
+void releaseParked()
+{
+    if (g_parked.empty() || TurningBehindWork())
+        return;
+    std::vector<Parked> parked = std::move(g_parked);
+    g_parked.clear();
+    for (Parked& p : parked)
+        if (p.context)
+            Later(p.context, std::move(p.fn));
+}
 
 } // namespace
 
@@ -63,10 +111,28 @@ int ShowMultiAsk(const QString& text, int kind)
 
 int ShowMsg(const QString& text, int kind) { return ShowMultiAsk(text, kind); }
 
+void UiPort::processEvents()
+{
+    ++g_turning;
+    try {
+        turnLoop();
+    } catch (...) {
+        --g_turning;
+        throw;
+    }
+    --g_turning;
+    releaseParked();
+}
+
 void ShowProgress(const QString& title, bool cancelAllowed)
 {
-    if (++g_progressNesting > 1)
+    const bool cancelledBefore = anyLevelCancels();
+    g_cancelLevels.push_back(cancelAllowed);
+    if (++g_progressNesting > 1) {
+        if (cancelAllowed && !cancelledBefore)
+            Ui().progressCancelAllowed(true);
         return;
+    }
     Ui().progressOpen(title, cancelAllowed);
 }
 
@@ -83,8 +149,15 @@ void HideProgress()
     // An unmatched call is ignored rather than driving the count negative.
     if (g_progressNesting <= 0)
         return;
-    if (--g_progressNesting > 0)
+    const bool cancelledBefore = anyLevelCancels();
+    if (!g_cancelLevels.empty())
+        g_cancelLevels.pop_back();
+    if (--g_progressNesting > 0) {
+        if (cancelledBefore && !anyLevelCancels())
+            Ui().progressCancelAllowed(false);
         return;
+    }
+    g_cancelLevels.clear();
     Ui().progressClose();
     Ui().processEvents();
 }
@@ -92,5 +165,18 @@ void HideProgress()
 bool ProgressCancelled() { return g_progressNesting > 0 && Ui().progressCancelled(); }
 
 int ProgressNesting() { return g_progressNesting; }
+
+bool WorkInFront() { return g_progressNesting > 0 || g_turning > 0; }
+
+bool TurningBehindWork() { return g_turning > 0; }
+
+void Later(QObject* context, std::function<void()> fn)
+{
+    if (!context)
+        return;
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(
+        context, [guard, fn = std::move(fn)]() mutable { runOrPark(guard, std::move(fn)); }, Qt::QueuedConnection);
+}
 
 } // namespace qw

@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/DataSource.h"
 #include "frame/session/SystemLogs.h"
+#include "frame/shell/UiPort.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/MainFrame.h"
@@ -126,6 +127,14 @@ void TLogViewFm::FormActivate()
 {
     NotifyChildActivated(this);
     ActiveChildForm = this;
+    // Read afterwards when work is in front.
+    if (TurningBehindWork()) {
+        Later(this, [this] {
+            if (isActiveWindow())
+                FormActivate();
+        });
+        return;
+    }
     if (m_history && m_history->LogTable())
         RunGuarded([this] { m_history->LogTable()->refresh(); });
 }

@@ -10,6 +10,7 @@
 #include "frame/session/Startup.h"
 #include "frame/shell/UiPort.h"
 #include "frame/shell/SessionHooks.h"
+#include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/CommandHost.h"
 #include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TBSysInfoFm.h"
@@ -33,7 +34,6 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -551,11 +551,21 @@ void TMainFm::WindowMinAll()
             s->showMinimized();
 }
 
-void TMainFm::WindowCloseAll()
+bool TMainFm::WindowCloseAll()
 {
-    const auto subs = MdiArea->subWindowList(QMdiArea::CreationOrder);
+    QList<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
+        subs << s;
+    // Windows holding typing are asked first, so that a "keep it" leaves
+    // every window open as it was.
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        (*it)->close();
+        if (*it && HoldsTyping((*it)->widget()) && !(*it)->close())
+            return false;
+    // The rest have nothing to keep (the operation guide stays by itself).
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (*it)
+            (*it)->close();
+    return true;
 }
 
 void TMainFm::WindowCloseActive()
@@ -597,7 +607,7 @@ bool TMainFm::KeepGuideBehind(QMdiSubWindow* sub)
         MdiArea->setActiveSubWindow(w);
         // The guide's own activation raises it once this returns.
         QPointer<QMdiSubWindow> front(w);
-        QTimer::singleShot(0, this, [this, front] {
+        Later(this, [this, front] {
             if (front && MdiArea->activeSubWindow() == front)
                 front->raise();
         });
@@ -657,9 +667,12 @@ void TMainFm::ShowCompanyWindow()
     if (!chosen) {
         if (isVisible()) {
             m_closing = true;
-            WindowCloseAll();
-            hide();
+            const bool closed = WindowCloseAll();
             m_closing = false;
+            // A window kept its typing: the program goes on with it.
+            if (!closed)
+                return;
+            hide();
         }
         terminate();
         return;
@@ -687,7 +700,14 @@ void TMainFm::closeEvent(QCloseEvent* e)
     e->ignore();
     if (m_closing)
         return;
-    WindowCloseAll();
+    // Work in front (a save waiting for the server, a long job) ends first:
+    // a logoff or another company must never run under it.
+    if (WorkInFront())
+        return;
+    // A window that keeps its typing keeps the frame, the user and the
+    // company as they are.
+    if (!WindowCloseAll())
+        return;
     if (isVisible()) {
         hide();
         AfterHidden();
@@ -697,12 +717,14 @@ void TMainFm::closeEvent(QCloseEvent* e)
 void TMainFm::AfterHidden()
 {
     if (LoggedOn) {
+        // A logoff that fails is told; the company window comes back all
+        // the same, so the program never runs on without a window.
         if (LogoffUser)
-            LogoffUser(CurrentUserName);
+            RunGuarded([] { LogoffUser(CurrentUserName); });
         LoggedOn = false;
     }
     if (CompanyChosen)
-        QTimer::singleShot(0, this, &TMainFm::ShowCompanyWindow);
+        Later(this, [this] { ShowCompanyWindow(); });
 }
 
 } // namespace qw

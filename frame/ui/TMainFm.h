@@ -59,7 +59,10 @@ public:
     void WindowTileHorizontal();
     void WindowTileVertical();
     void WindowMinAll();
-    void WindowCloseAll();
+    // Closes every child window, those with typing first: false, with every
+    // window left as it was, when one of these keeps its typing (the user
+    // answered to keep it); the others are closed only once none refused.
+    bool WindowCloseAll();
     void WindowCloseActive();
 
     // Ends the event loop; tests replace it.

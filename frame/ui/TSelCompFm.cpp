@@ -1,4 +1,5 @@
 #include "frame/ui/TSelCompFm.h"
+#include "frame/shell/UiPort.h"
 
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppConstants.h"
@@ -37,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -119,7 +119,7 @@ void TSelCompFm::showEvent(QShowEvent* e)
     if (m_formShown)
         return;
     m_formShown = true;
-    QTimer::singleShot(0, this, [this] {
+    Later(this, [this] {
         int focus = int(CompanyWindow::Focus::None);
         runAction([&] { focus = int(company()->FormShow()); });
         applyFocus(focus);

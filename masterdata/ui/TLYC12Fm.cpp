@@ -1,6 +1,7 @@
 #include "masterdata/ui/TLYC12Fm.h"
 
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/shell/UiPort.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/TableGridModel.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace qw {
 
@@ -72,7 +72,7 @@ bool TLYC12Fm::eventFilter(QObject* watched, QEvent* e)
         if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason
             || r == Qt::OtherFocusReason) {
             QPointer<QPushButton> btn(DspBtn);
-            QTimer::singleShot(0, this, [btn] {
+            Later(this, [btn] {
                 if (btn && btn->isEnabled())
                     btn->click();
             });

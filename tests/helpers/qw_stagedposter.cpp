@@ -48,7 +48,7 @@ public:
     bool progressCancelled() override { return false; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
+    void turnLoop() override {}
 };
 
 void openBooks(const QString& root, int year)

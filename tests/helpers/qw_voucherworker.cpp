@@ -96,7 +96,7 @@ public:
     bool progressCancelled() override { return false; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
-    void processEvents() override {}
+    void turnLoop() override {}
 };
 
 struct Books {

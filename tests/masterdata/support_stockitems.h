@@ -50,7 +50,8 @@ public:
     {
         return m_prev->chooseSaveFile(c, s, f);
     }
-    void processEvents() override { m_prev->processEvents(); }
+protected:
+    void turnLoop() override { m_prev->processEvents(); }
 
 private:
     QString m_failOn;

@@ -66,16 +66,25 @@ bool TestPort::systemMessage(const QString& text, bool yesNo)
     return !yesNo;
 }
 
-void TestPort::progressOpen(const QString& title, bool) { ++progressOpened; progressLines.append(title); }
+void TestPort::progressOpen(const QString& title, bool cancelAllowed)
+{
+    ++progressOpened;
+    progressCancelOffered = cancelAllowed;
+    progressLines.append(title);
+}
 void TestPort::progressLine(const QString& text)
 {
     progressLines.append(text);
     if (onProgressLine)
         onProgressLine(text);
 }
-void TestPort::progressClose() { ++progressClosed; }
+void TestPort::progressClose()
+{
+    ++progressClosed;
+    progressCancelOffered = false;
+}
 
-void TestPort::processEvents()
+void TestPort::turnLoop()
 {
     if (turnEventLoop)
         QCoreApplication::processEvents();

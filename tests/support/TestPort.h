@@ -31,6 +31,8 @@ public:
     int progressOpened = 0;
     int progressClosed = 0;
     bool cancelProgress = false;
+    // Whether the open progress window offers 取消 now.
+    bool progressCancelOffered = false;
     // The event loop turns where the program's port lets it (timers fire,
     // windows repaint while a wait goes on).
     bool turnEventLoop = false;
@@ -62,11 +64,14 @@ public:
     void progressOpen(const QString& title, bool cancelAllowed) override;
     void progressLine(const QString& text) override;
     void progressClose() override;
+    void progressCancelAllowed(bool allowed) override { progressCancelOffered = allowed; }
     bool progressCancelled() override { return cancelProgress; }
     QString chooseOpenFile(const QString&, const QString&, const QString&) override;
     QString chooseSaveFile(const QString&, const QString&, const QString&) override;
-    void processEvents() override;
     QString askPassword(const QString& prompt) override;
+
+protected:
+    void turnLoop() override;
 
 private:
     void noteWaitingBox(const QString& what);

@@ -3,6 +3,7 @@
 #include "frame/data/Database.h"
 #include "frame/data/TableAccess.h"
 #include "frame/rules/SharedLists.h"
+#include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 
 #include <QComboBox>
@@ -23,13 +24,21 @@ HeldCodeList::HeldCodeList(QWidget* window, Loader loader) : QObject(window), m_
 
 void HeldCodeList::load()
 {
-    m_db = nullptr;
+    // The version is noted before the reading (a write meanwhile is read
+    // next time) and kept only once the list was read: a reading that
+    // failed leaves the list as it was, to be read again.
+    const Database* db = nullptr;
+    quint64 version = 0;
     if (DataDatabase().isSet()) {
-        const auto db = DataDatabase().get();
-        m_db = db.get();
-        m_version = db->dataVersion();
+        const auto d = DataDatabase().get();
+        db = d.get();
+        version = d->dataVersion();
     }
-    m_load(m_items);
+    QStringList items;
+    m_load(items);
+    m_items = std::move(items);
+    m_db = db;
+    m_version = version;
 }
 
 bool HeldCodeList::refresh()
@@ -76,7 +85,9 @@ void HeldCodeList::show(QComboBox* combo, bool firstWhenGone) const
 
 bool HeldCodeList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && watched == parent())
+    // Never read while work is in front: the window is activated again
+    // once it has ended.
+    if (event->type() == QEvent::WindowActivate && watched == parent() && !TurningBehindWork())
         RunGuarded([this] { refresh(); });
     return QObject::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
 #include "frame/ui/windows/LineGrid.h"
+#include "frame/shell/UiPort.h"
 
 #include "frame/data/Table.h"
 #include "frame/ui/windows/GridHelpers.h"
@@ -7,7 +8,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTimer>
 
 namespace qw {
 
@@ -54,7 +54,7 @@ void LineGrid::whenSettled(std::function<void()> step)
     if (m_queued)
         return;
     m_queued = true;
-    QTimer::singleShot(0, this, [this] { drain(); });
+    Later(this, [this] { drain(); });
 }
 
 void LineGrid::drain()

@@ -1,6 +1,10 @@
 #include "frame/ui/windows/MainFrame.h"
 
+#include "frame/shell/EntryController.h"
+#include "frame/shell/UiPort.h"
 #include "frame/ui/windows/HeldCodeList.h"
+#include "frame/ui/windows/TFbaseFrm.h"
+#include "frame/ui/windows/TOTOMTFm.h"
 #include "frame/ui/windows/WidgetPort.h"
 #include "frame/ui/windows/WindowFit.h"
 
@@ -117,6 +121,17 @@ QList<QWidget*> ChildWindows()
     return out;
 }
 
+bool HoldsTyping(const QWidget* window)
+{
+    if (const auto* entry = qobject_cast<const TOTOMTFm*>(window))
+        return entry->controller() && entry->controller()->State() != StBrowse
+               && entry->controller()->State() != StCreated;
+    if (const auto* form = qobject_cast<const TFbaseFrm*>(window))
+        return form->Modified
+               && (form->EditState == TFbaseFrm::StateAdding || form->EditState == TFbaseFrm::StateModifying);
+    return false;
+}
+
 bool CloseChildWindow(QWidget* window)
 {
     if (!window)
@@ -169,6 +184,16 @@ void RunChildActivation(QWidget* child)
 {
     if (!child)
         return;
+    // An activation while work is in front reads nothing under it: it runs
+    // once that work has ended.
+    if (TurningBehindWork()) {
+        QPointer<QWidget> later(child);
+        Later(child, [later] {
+            if (later && later->isVisible())
+                RunChildActivation(later);
+        });
+        return;
+    }
     // Lists of other tables show what other windows added meanwhile.
     RefreshHeldLists(child);
     if (auto* c = dynamic_cast<ActivatingChild*>(child))

@@ -50,6 +50,10 @@ inline QPointer<QWidget> ActiveChildForm;
 QMdiSubWindow* AddChildWindow(QWidget* window);
 // The child windows of the main window in the order they were opened.
 QList<QWidget*> ChildWindows();
+// The window holds typing not yet saved (an entry window adding or
+// changing a record, or in the middle of its save): closing it asks first.
+bool HoldsTyping(const QWidget* window);
+
 // Closes a child window together with its frame in the main window (closing
 // only the window would leave an empty frame); any other window is simply
 // closed. False when the window refused to close.

@@ -1,6 +1,8 @@
 #include "frame/ui/windows/QwApplication.h"
 
 #include "frame/session/ExceptionLog.h"
+#include "frame/shell/UiPort.h"
+#include "frame/ui/windows/WidgetPort.h"
 
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -143,11 +145,80 @@ private:
     FocusChain m_work;   // the control that last had the keys outside modal windows
 };
 
+// The window in front of the work: the modal window on top (the progress
+// window, or a box the work itself asks), and what stands over it.
+bool inFrontOfWork(const QWidget* w)
+{
+    const QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        return false;
+    for (const QWidget* win = w->window(); win; win = win->parentWidget() ? win->parentWidget()->window() : nullptr) {
+        if (win == front)
+            return true;
+        const Qt::WindowType type = win->windowType();
+        if (type != Qt::Popup && type != Qt::ToolTip)
+            break;
+    }
+    return false;
+}
+
+class BehindWork : public QObject {
+public:
+    explicit BehindWork(QApplication* app) : QObject(app) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!TurningBehindWork() || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        switch (e->type()) {
+        case QEvent::Close:
+            if (inFrontOfWork(w))
+                return false;
+            e->ignore();
+            qCInfo(lcQwUi).noquote() << "close held back while work is in front:" << w->window()->windowTitle();
+            comeToFront();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::WindowActivate:
+            if (inFrontOfWork(w))
+                return false;
+            e->ignore();
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::WindowActivate)
+                comeToFront();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The user reached for a window behind the work: the work's window
+    // shows itself in front again.
+    static void comeToFront()
+    {
+        if (QWidget* front = QApplication::activeModalWidget()) {
+            front->raise();
+            front->activateWindow();
+        }
+    }
+};
+
 } // namespace
 
 QwApplication::QwApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     KeepFocusAcrossDialogs(this);
+    HoldBackBehindWork(this);
 }
 
 bool QwApplication::notify(QObject* receiver, QEvent* event)
@@ -155,9 +226,27 @@ bool QwApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
+        // A handler that ran while the loop turned for work in front (a
+        // repaint reading rows while the connection waits) shows no box
+        // there: the box would stop the work's wait inside it.
+        if (TurningBehindWork()) {
+            LogUnshownException(std::current_exception(), QStringLiteral("an event handled while work was in front"));
+            // A repaint that could not read is made again afterwards.
+            if (receiver && receiver->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(receiver);
+                Later(w, [w] { w->update(); });
+            }
+            return false;
+        }
         ExceptionHook(std::current_exception());
     }
     return false;
+}
+
+void HoldBackBehindWork(QApplication* app)
+{
+    if (app)
+        app->installEventFilter(new BehindWork(app));
 }
 
 void KeepFocusAcrossDialogs(QApplication* app)

@@ -18,6 +18,14 @@ public:
 // up gets them back (the application object does this from its start).
 void KeepFocusAcrossDialogs(QApplication* app);
 
+// While work is in front (a progress window up, the event loop turned for
+// it), what comes from behind it starts nothing: a close of any window but
+// the one in front is refused (the window manager's, Alt+F4, a close posted
+// earlier), clicks, keys and activations of the windows behind go nowhere,
+// and an error of a handler that ran meanwhile is logged, not shown. The
+// application object does this from its start.
+void HoldBackBehindWork(QApplication* app);
+
 // Gives the keys back to a control: its child window becomes the active one
 // and its window, once nothing modal is up, the active window.
 void ReturnFocusTo(QWidget* control);

@@ -29,6 +29,7 @@ QFont gaugeFont(int pixels)
 }
 
 constexpr int ClientWidth = 469;
+constexpr int MostWidth = 900;
 constexpr int FullHeight = 254;
 constexpr int LineHeight = 18;
 constexpr int TitleHeight = 22;
@@ -169,15 +170,13 @@ void TAppGaugeFm::AddLine(const QString& text)
         Lines[n + 5]->setText(Lines[n]->text());
     Lines[2]->setText(text);
     fitTexts();
-    if (Cancelled && isVisible())
-        hide();
 }
 
 void TAppGaugeFm::SetCancelAllowed(bool allowed)
 {
     CancelAllowed = allowed;
     bbtnCancel->setVisible(allowed);
-    bbtnCancel->setEnabled(allowed);
+    bbtnCancel->setEnabled(allowed && !Cancelled);
     PBottom->setVisible(allowed);
     fitTexts();
 }
@@ -191,7 +190,9 @@ void TAppGaugeFm::fitTexts()
     QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0)
         frame = QSize(8, 32);
-    const int widest = std::max(ClientWidth, avail.width() - frame.width());
+    // Wider than this a line wraps rather than stretching the window across
+    // the screen: a long holder's name reads better on two lines.
+    const int widest = std::max(ClientWidth, std::min(MostWidth, avail.width() - frame.width()));
     int want = title->naturalWidth();
     for (const QLabel* l : Lines)
         if (l)
@@ -225,10 +226,13 @@ void TAppGaugeFm::fitTexts()
 
 void TAppGaugeFm::bbtnCancelClick()
 {
-    if (!CancelAllowed)
+    if (!CancelAllowed || Cancelled)
         return;
-    hide();
+    // It stays up, in front, until the work has stopped: behind it nothing
+    // may start meanwhile.
     Cancelled = true;
+    bbtnCancel->setEnabled(false);
+    AddLine(QStringLiteral("正在取消, 请稍候..."));
 }
 
 void TAppGaugeFm::closeEvent(QCloseEvent* e)

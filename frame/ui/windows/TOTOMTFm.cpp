@@ -1,5 +1,6 @@
 #include "frame/ui/windows/TOTOMTFm.h"
 
+#include "frame/shell/UiPort.h"
 #include "frame/data/DataSource.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,7 +64,7 @@ TOTOMTFm::TOTOMTFm(EntryController* controller, const QString& caption, bool mod
     });
     connect(m_controller, &EntryController::deleteModeRequested, this, &TOTOMTFm::deleteModeRequested);
     connect(m_controller, &EntryController::modalResultChanged, this, [this](int) {
-        QTimer::singleShot(0, this, [this] { close(); });
+        Later(this, [this] { close(); });
     });
     if (!modal)
         setAttribute(Qt::WA_DeleteOnClose);
@@ -336,10 +336,18 @@ void TOTOMTFm::FormActivate()
 bool TOTOMTFm::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && isWindow()) {
-        FormActivate();
+        // Its activation work (a refresh, a delete asked for) never runs
+        // under work in front; it runs once that work has ended.
+        if (TurningBehindWork())
+            Later(this, [this] {
+                if (isActiveWindow())
+                    FormActivate();
+            });
+        else
+            FormActivate();
         // Once the activation has given the keys to the first control that
         // takes them, if there is one.
-        QTimer::singleShot(0, this, [this] { takeKeysLeftAlone(); });
+        Later(this, [this] { takeKeysLeftAlone(); });
     }
     return QWidget::event(e);
 }
@@ -352,11 +360,17 @@ void TOTOMTFm::showEvent(QShowEvent* e)
     m_shown = true;
     if (!m_modal)
         Q_EMIT childCreated(this);
-    QTimer::singleShot(0, this, [this] { runAction([this] { m_controller->Show(); }); });
+    Later(this, [this] { runAction([this] { m_controller->Show(); }); });
 }
 
 void TOTOMTFm::closeEvent(QCloseEvent* e)
 {
+    // A window in the middle of its save or delete stays until that has
+    // ended: its work is still on the stack.
+    if (m_controller->Busy()) {
+        e->ignore();
+        return;
+    }
     bool allowed = true;
     if (!RunGuarded([&] { allowed = m_controller->CloseQuery(); }))
         allowed = false;

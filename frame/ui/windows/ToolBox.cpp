@@ -1,4 +1,5 @@
 #include "frame/ui/windows/ToolBox.h"
+#include "frame/shell/UiPort.h"
 
 #include "frame/shell/CommandLaunch.h"
 #include "frame/shell/CommandTable.h"
@@ -556,7 +557,7 @@ void ToolBoxWindow::ShowToolBoxSetup()
 
 void ToolBoxWindow::RequestToolBoxSetup()
 {
-    QTimer::singleShot(0, this, [this] { ShowToolBoxSetup(); });
+    Later(this, [this] { ShowToolBoxSetup(); });
 }
 
 void ToolBoxWindow::PressToolButton(int index)

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(lcQwUi, "qw.ui", QtWarningMsg)
 
@@ -56,28 +57,36 @@ void WidgetPort::showError(const QString& text)
 
 void WidgetPort::progressOpen(const QString& title, bool cancelAllowed)
 {
-    m_activeBefore = QApplication::activeWindow();
-    m_disabled.clear();
-    m_focusBefore.clear();
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->isVisible() && w->isEnabled()) {
-            // A disabled window forgets its focused control: kept here, or the
-            // window would hand the keys to its first control (the guide).
-            if (QWidget* f = w->focusWidget())
-                m_focusBefore << f;
-            w->setEnabled(false);
-            m_disabled << w;
-        }
+    // The window the user works in owns the progress window, so the window
+    // manager keeps it in front of that window; application-modal, so that
+    // nothing behind it takes a click, a key or a close while the work goes
+    // on. The focus comes back with the modal window's going (FocusReturn).
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || !owner->isVisible())
+        owner = DialogOwner();
+    delete m_gauge;
+    m_gauge = new TAppGaugeFm();
+    m_gauge->setWindowModality(Qt::ApplicationModal);
+    if (owner) {
+        // Not a child of the owner: the work may close the window it was
+        // started from, and the progress window must stay.
+        m_gauge->winId();
+        if (QWindow* handle = m_gauge->windowHandle())
+            handle->setTransientParent(owner->window()->windowHandle());
     }
-    if (!m_gauge)
-        m_gauge = new TAppGaugeFm();
     if (!title.isEmpty())
         m_gauge->SetTitle(title);
     m_gauge->SetCancelAllowed(cancelAllowed);
     m_gauge->show();
     m_gauge->raise();
+    m_gauge->activateWindow();
     qCInfo(lcQwUi).noquote() << "progress" << title;
+}
+
+void WidgetPort::progressCancelAllowed(bool allowed)
+{
+    if (m_gauge)
+        m_gauge->SetCancelAllowed(allowed);
 }
 
 void WidgetPort::progressLine(const QString& text)
@@ -88,25 +97,13 @@ void WidgetPort::progressLine(const QString& text)
 
 void WidgetPort::progressClose()
 {
+    if (!m_gauge)
+        return;
+    // Hidden first: its hiding gives the keys back to the control that had
+    // them before it came up.
+    m_gauge->hide();
     delete m_gauge;
     m_gauge = nullptr;
-    for (const QPointer<QWidget>& w : std::as_const(m_disabled))
-        if (w)
-            w->setEnabled(true);
-    m_disabled.clear();
-    // The control that had the keys in the window that was active gets them
-    // back; else any control of a window that had them.
-    QPointer<QWidget> giveTo;
-    for (const QPointer<QWidget>& f : std::as_const(m_focusBefore))
-        if (f && f->isVisible() && f->isEnabled()
-            && (!giveTo || (m_activeBefore && f->window() == m_activeBefore)))
-            giveTo = f;
-    m_focusBefore.clear();
-    if (giveTo)
-        ReturnFocusTo(giveTo);
-    else if (m_activeBefore)
-        m_activeBefore->activateWindow();
-    m_activeBefore = nullptr;
 }
 
 bool WidgetPort::progressCancelled() { return m_gauge && m_gauge->Cancelled; }
@@ -121,7 +118,7 @@ QString WidgetPort::chooseSaveFile(const QString& caption, const QString& sugges
     return QFileDialog::getSaveFileName(DialogOwner(), caption, suggested, filter);
 }
 
-void WidgetPort::processEvents() { QApplication::processEvents(); }
+void WidgetPort::turnLoop() { QApplication::processEvents(); }
 
 QString WidgetPort::askPassword(const QString& prompt)
 {

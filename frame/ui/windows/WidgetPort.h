@@ -5,7 +5,6 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/TAppGaugeFm.h"
 
-#include <QList>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -24,22 +23,22 @@ public:
     bool systemMessage(const QString& text, bool yesNo) override;
     void showError(const QString& text) override;
     void progressOpen(const QString& title, bool cancelAllowed) override;
+    void progressCancelAllowed(bool allowed) override;
     void progressLine(const QString& text) override;
     void progressClose() override;
     bool progressCancelled() override;
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
-    void processEvents() override;
     QString askPassword(const QString& prompt) override;
 
     // The open progress window, or null.
     TAppGaugeFm* gauge() const { return m_gauge; }
 
+protected:
+    void turnLoop() override;
+
 private:
     QPointer<TAppGaugeFm> m_gauge;
-    QPointer<QWidget> m_activeBefore;
-    QList<QPointer<QWidget>> m_focusBefore;   // each disabled window's focused control
-    QList<QPointer<QWidget>> m_disabled;
 };
 
 // The progress window while one is open (for the operation guide and tests).

@@ -245,17 +245,29 @@ private Q_SLOTS:
     }
 
     // Three nested progress calls: one window, opened by the first and closed by
-    // the third HideProgress; other windows are disabled while it is shown.
+    // the third HideProgress; while it is shown it stands in front of the
+    // window the user worked in, application-modal: nothing behind it takes
+    // a click.
     void nestedProgress()
     {
         QWidget other;
+        auto* button = new QPushButton(QStringLiteral("按钮"), &other);
+        int clicked = 0;
+        connect(button, &QPushButton::clicked, [&clicked] { ++clicked; });
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
         ShowProgress(QStringLiteral("资料整理中．．．"));
         TAppGaugeFm* gauge = AppGaugeFm();
         QVERIFY(gauge);
         QVERIFY(gauge->isVisible());
-        QVERIFY(!other.isEnabled());
+        QCOMPARE(gauge->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(QApplication::activeModalWidget(), gauge);
+        QVERIFY(gauge->windowHandle()->transientParent() == other.windowHandle());
+        // As the window system gives it.
+        const QPoint onButton = button->geometry().center();
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicked, 0);
         QVERIFY(gauge->bbtnCancel->isHidden());
         // Without Cancel it is shorter, its lines still inside it.
         QVERIFY(gauge->height() < 254);
@@ -269,10 +281,11 @@ private Q_SLOTS:
         HideProgress();
         HideProgress();
         QCOMPARE(AppGaugeFm(), gauge);
-        QVERIFY(!other.isEnabled());
         HideProgress();
         QVERIFY(!AppGaugeFm());
-        QVERIFY(other.isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, onButton);
+        QCOMPARE(clicked, 1);
         QCOMPARE(ProgressNesting(), 0);
         HideProgress();   // unmatched: ignored
         QCOMPARE(ProgressNesting(), 0);
@@ -280,6 +293,33 @@ private Q_SLOTS:
         // when none is given, and it is not cancelled.
         ShowProgress();
         QCOMPARE(AppGaugeFm()->Label1->text(), QStringLiteral("请稍候..."));
+        HideProgress();
+    }
+
+    // A step that may be stopped (a wait for the server) inside a job that
+    // may not (a report's run) offers 取消 while it runs; the job's window
+    // goes back to none once it has ended.
+    void nestedStepOffersCancel()
+    {
+        ShowProgress(QStringLiteral("报表计算中"));
+        TAppGaugeFm* gauge = AppGaugeFm();
+        QVERIFY(gauge->bbtnCancel->isHidden());
+        ShowProgress(QStringLiteral("等候资料库伺服器"), true);
+        QVERIFY(!gauge->bbtnCancel->isHidden());
+        QTest::mouseClick(gauge->bbtnCancel, Qt::LeftButton);
+        QVERIFY(ProgressCancelled());
+        HideProgress();
+        QVERIFY(gauge->bbtnCancel->isHidden());
+        // Nested in a job that may be stopped, the step changes nothing.
+        HideProgress();
+        ShowProgress(QStringLiteral("列印中"), true);
+        gauge = AppGaugeFm();
+        ShowProgress(QStringLiteral("第二层"));
+        ShowProgress(QStringLiteral("等候资料库伺服器"), true);
+        HideProgress();
+        QVERIFY(!gauge->bbtnCancel->isHidden());
+        HideProgress();
+        QVERIFY(!gauge->bbtnCancel->isHidden());
         HideProgress();
     }
 
@@ -378,7 +418,9 @@ private Q_SLOTS:
         HideProgress();
     }
 
-    // Cancel hides the window at once, it stays hidden, and the job can ask.
+    // Cancel is taken at once and the job can ask; the window stays in
+    // front, saying so, until the job has stopped: nothing behind it may
+    // start meanwhile.
     void cancel()
     {
         ShowProgress(QStringLiteral("列印中"), true);
@@ -398,13 +440,18 @@ private Q_SLOTS:
         QVERIFY(g->isVisible());
         QTest::mouseClick(g->bbtnCancel, Qt::LeftButton);
         QVERIFY(ProgressCancelled());
-        QVERIFY(!g->isVisible());
+        QVERIFY(g->isVisible());
+        QVERIFY(!g->bbtnCancel->isEnabled());
+        QCOMPARE(g->Lines[2]->text(), QStringLiteral("正在取消, 请稍候..."));
+        QCOMPARE(QApplication::activeModalWidget(), g);
         StepProgress(QStringLiteral("下一笔"));
-        QVERIFY(!g->isVisible());
+        QVERIFY(g->isVisible());
+        QVERIFY(ProgressCancelled());
         HideProgress();
         QVERIFY(!ProgressCancelled());
         ShowProgress(QStringLiteral("再一次"), true);
         QVERIFY(!ProgressCancelled());
+        QVERIFY(AppGaugeFm()->bbtnCancel->isEnabled());
         HideProgress();
     }
 };
