@@ -8,6 +8,7 @@
 #include "frame/shell/UserPlaces.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/TFbaseFrm.h"
 #include "support/TestPort.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 using namespace qw;
@@ -395,6 +397,104 @@ private Q_SLOTS:
         QVERIFY(!CompanyChosen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!child);
+        CurrentUserName.clear();
+    }
+
+    // A window that keeps its typing ("keep" answered to its question)
+    // keeps the frame, every other window, the user and the company as they
+    // were: no logoff, no company window. Dropping the typing closes all.
+    void aWindowKeepingItsTypingKeepsEverything()
+    {
+        qwtest::TestPort port;
+        int companyShown = 0;
+        QStringList loggedOff;
+        ShowOpenCompanyDialog = [&] {
+            ++companyShown;
+            LoggedOn = companyShown == 1;
+            CurrentUserName = QStringLiteral("CLERK");
+            return companyShown == 1;
+        };
+        LogoffUser = [&](const QString& user) { loggedOff << user; };
+        fm->ShowCompanyWindow();
+        QPointer<QWidget> other = openChild(QStringLiteral("日记簿"));
+        auto* typing = new TFbaseFrm;
+        typing->setWindowTitle(QStringLiteral("凭证建档作业"));
+        typing->EditState = TFbaseFrm::StateAdding;
+        typing->Modified = true;
+        AddChildWindow(typing);
+        QPointer<QWidget> typed(typing);
+
+        port.answer(1);   // OK: stay and save
+        fm->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fm->isVisible());
+        QVERIFY(typed && typed->isVisible());
+        QVERIFY(other && other->isVisible());
+        QVERIFY(loggedOff.isEmpty());
+        QVERIFY(LoggedOn);
+        QTest::qWait(50);
+        QCOMPARE(companyShown, 1);
+        QCOMPARE(port.systemMessages, QStringList{"新增的数据是否要存档?"});
+
+        port.answer(2);   // drop it
+        fm->close();
+        QVERIFY(!fm->isVisible());
+        QCOMPARE(loggedOff, QStringList{"CLERK"});
+        QTRY_COMPARE(companyShown, 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!typed && !other);
+        CurrentUserName.clear();
+    }
+
+    // A close asked while work is in front (Alt+F4 while a save waits for
+    // the server) is held back: the logoff and the company window never run
+    // under that work. Once it has ended the frame closes as usual.
+    void closeWhileWorkIsInFrontIsHeldBack()
+    {
+        qwtest::TestPort port;
+        port.turnEventLoop = true;
+        int companyShown = 0;
+        QStringList loggedOff;
+        ShowOpenCompanyDialog = [&] {
+            LoggedOn = ++companyShown == 1;
+            CurrentUserName = QStringLiteral("CLERK");
+            return companyShown == 1;
+        };
+        LogoffUser = [&](const QString& user) { loggedOff << user; };
+        fm->ShowCompanyWindow();
+        ShowProgress(QStringLiteral("等候资料库伺服器"), true);
+        QTimer::singleShot(0, fm.get(), [this] { fm->close(); });
+        for (int i = 0; i < 3; ++i)
+            StepProgress(QStringLiteral("等候资料库伺服器答复, 已等候 %1 秒...").arg(i));
+        QVERIFY(fm->isVisible());
+        QVERIFY(loggedOff.isEmpty());
+        QCOMPARE(companyShown, 1);
+        HideProgress();
+        fm->close();
+        QVERIFY(!fm->isVisible());
+        QCOMPARE(loggedOff, QStringList{"CLERK"});
+        QTRY_COMPARE(companyShown, 2);
+        CurrentUserName.clear();
+    }
+
+    // A logoff that fails (its folder unreachable) is told, and the company
+    // window still comes back: the program never runs on without a window.
+    void aFailingLogoffStillBringsTheCompanyWindow()
+    {
+        qwtest::TestPort port;
+        int companyShown = 0;
+        ShowOpenCompanyDialog = [&] {
+            LoggedOn = ++companyShown == 1;
+            CurrentUserName = QStringLiteral("CLERK");
+            return companyShown == 1;
+        };
+        LogoffUser = [](const QString&) { throw EAppErr(QStringLiteral("登出记录未能存入")); };
+        fm->ShowCompanyWindow();
+        fm->close();
+        QVERIFY(!fm->isVisible());
+        QVERIFY(!LoggedOn);
+        QTRY_COMPARE(companyShown, 2);
+        QCOMPARE(port.errors, QStringList{"登出记录未能存入"});
         CurrentUserName.clear();
     }
 

@@ -517,6 +517,40 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "TCAT").count().scalar().toInt(), 2);
     }
 
+    // Closing the frame with a new record typed in a child window asks
+    // whether to give the typing up; "keep it" keeps the frame and the window
+    // as they were, typing and all. The window closed in the middle of its
+    // save (a close from behind the work) stays until the save has ended.
+    void aKeptTypingKeepsTheFrameAndASavingWindowStays()
+    {
+        TMainFm frame;
+        const auto [sub, w] = newCategoryIn(frame);
+        QVERIFY(w);
+        QPointer<TCatFm> alive(w);
+        QTest::keyClicks(w->no, "C7");
+        QTest::keyClick(w->no, Qt::Key_Tab);
+        qwtest::typeText(w->name, "辅料");
+        port->answer(2);   // 取消操作: keep the typing
+        frame.close();
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>{{"是否确定取消所作的修改 ?", 3}}));
+        QVERIFY(frame.isVisible());
+        QVERIFY(alive);
+        QCOMPARE(w->windowTitle(), QString("类别[新增中]"));
+        QCOMPARE(w->name->text(), QString("辅料"));
+
+        // Asked to close while its save writes: it stays, the save ends whole.
+        bool stayed = false;
+        w->controller()->MasterDataSet()->beforePost.add([&](Table&) { stayed = !w->close() && alive; });
+        port->clear();
+        w->SaveAc->trigger();
+        QVERIFY(stayed);
+        QVERIFY(alive);
+        QCOMPARE(stored("C7"), QString("辅料"));
+        QCOMPARE(w->windowTitle(), QString("类别[浏览中]"));
+        QVERIFY(frame.WindowCloseAll());
+        QTRY_VERIFY(!alive);
+    }
+
     // A code refused as it is left takes the keys back alone: the empty
     // required name the user was going to is not left by that (it said
     // "类别名称 必须输入!" and took the keys back in turn, and the two fields
