@@ -493,4 +493,21 @@ ConnectedLikeTheProgram ConnectLikeTheProgram(const std::vector<std::pair<std::s
     return out;
 }
 
+HeldSession::HeldSession(const QString& connection) : m_conn(PQconnectdb(connection.toUtf8().constData()))
+{
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+}
+
+HeldSession::~HeldSession() { PQfinish(m_conn); }
+
+QString HeldSession::run(const QString& sql)
+{
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return QString::fromUtf8(PQerrorMessage(m_conn));
+    PGresult* r = PQexec(m_conn, sql.toUtf8().constData());
+    const ExecStatusType st = PQresultStatus(r);
+    PQclear(r);
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK ? QString() : QString::fromUtf8(PQerrorMessage(m_conn));
+}
+
 } // namespace qwtest

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+struct pg_conn;
+
 namespace qwtest {
 
 class ServerRelay {
@@ -156,5 +158,20 @@ struct ConnectedLikeTheProgram {
     QByteArray encoding;
 };
 ConnectedLikeTheProgram ConnectLikeTheProgram(const std::vector<std::pair<std::string, std::string>>& settings);
+
+// A session of the test's own on the server, kept open: what it takes (a
+// lock in a transaction begun here) holds until it says otherwise or ends.
+class HeldSession {
+public:
+    explicit HeldSession(const QString& connection);
+    ~HeldSession();
+    HeldSession(const HeldSession&) = delete;
+    HeldSession& operator=(const HeldSession&) = delete;
+    // Runs the statements; empty when they succeeded, else the server's error.
+    QString run(const QString& sql);
+
+private:
+    ::pg_conn* m_conn = nullptr;
+};
 
 } // namespace qwtest
