@@ -2,6 +2,7 @@
 
 #include "frame/rules/AppErrors.h"
 #include "frame/session/ExceptionLog.h"
+#include "frame/shell/UiPort.h"
 
 namespace qw {
 
@@ -21,6 +22,12 @@ bool RunGuarded(const std::function<void()>& action)
         action();
         return true;
     } catch (...) {
+        // No box while the loop turns for work in front: its nested loop
+        // would end the work's wait inside it.
+        if (TurningBehindWork()) {
+            LogUnshownException(std::current_exception(), QStringLiteral("a handler run while work was in front"));
+            return false;
+        }
         if (!display()) {
             // The program's exception hook: silent aborts dropped, user
             // errors shown, anything else logged and shown.
