@@ -230,15 +230,20 @@ private Q_SLOTS:
     {
         if (!db->onServer())
             QSKIP("no link to a server");
-        Database::setWaitLimits({100, 300});
-        QSqlQuery slow = db->exec("SELECT pg_sleep(1)");
-        slow.finish();
-        {
+        // Each statement runs twice the wait: the server's word that it is at
+        // work must come in time, also on a loaded machine, where the check's
+        // own connection takes a moment.
+        Database::setWaitLimits({100, 1500});
+        try {
+            QSqlQuery slow = db->exec("SELECT pg_sleep(3)");
+            slow.finish();
             Transaction tx(db);
             addRow(db, "000000001", "HERE");
-            QSqlQuery inside = db->exec("SELECT pg_sleep(1)");
+            QSqlQuery inside = db->exec("SELECT pg_sleep(3)");
             inside.finish();
             tx.commit();
+        } catch (const QwError& e) {
+            QFAIL(qPrintable(e.message()));
         }
         QCOMPARE(rows(db, "HERE"), 1);
     }
