@@ -556,16 +556,28 @@ bool TMainFm::WindowCloseAll()
     QList<QPointer<QMdiSubWindow>> subs;
     for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
         subs << s;
-    // Windows holding typing are asked first, so that a "keep it" leaves
-    // every window open as it was.
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (*it && HoldsTyping((*it)->widget()) && !(*it)->close())
-            return false;
-    // The rest have nothing to keep (the operation guide stays by itself).
+    // Each window that may go goes; one that keeps its typing stays (and the
+    // operation guide stays by itself).
     for (auto it = subs.rbegin(); it != subs.rend(); ++it)
         if (*it)
             (*it)->close();
+    for (const QPointer<QMdiSubWindow>& s : std::as_const(subs))
+        if (s && s->isVisible() && HoldsTyping(s->widget()))
+            return false;
     return true;
+}
+
+bool TMainFm::CloseToLeave()
+{
+    // The windows holding typing are asked first: a "keep it" leaves every
+    // window open as it was, the user and the company too.
+    QList<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
+        subs << s;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+        if (*it && HoldsTyping((*it)->widget()) && !(*it)->close())
+            return false;
+    return WindowCloseAll();
 }
 
 void TMainFm::WindowCloseActive()
@@ -667,7 +679,7 @@ void TMainFm::ShowCompanyWindow()
     if (!chosen) {
         if (isVisible()) {
             m_closing = true;
-            const bool closed = WindowCloseAll();
+            const bool closed = CloseToLeave();
             m_closing = false;
             // A window kept its typing: the program goes on with it.
             if (!closed)
@@ -706,7 +718,7 @@ void TMainFm::closeEvent(QCloseEvent* e)
         return;
     // A window that keeps its typing keeps the frame, the user and the
     // company as they are.
-    if (!WindowCloseAll())
+    if (!CloseToLeave())
         return;
     if (isVisible()) {
         hide();

@@ -59,10 +59,13 @@ public:
     void WindowTileHorizontal();
     void WindowTileVertical();
     void WindowMinAll();
-    // Closes every child window, those with typing first: false, with every
-    // window left as it was, when one of these keeps its typing (the user
-    // answered to keep it); the others are closed only once none refused.
+    // Closes every child window that may close (the window menu's 关闭所有视窗):
+    // false when one keeps its typing (the user answered to keep it).
     bool WindowCloseAll();
+    // Before the frame closes: the windows holding typing are asked first,
+    // and only once none keeps it are the others closed; false, with every
+    // window as it was, when one keeps it.
+    bool CloseToLeave();
     void WindowCloseActive();
 
     // Ends the event loop; tests replace it.
