@@ -1,10 +1,13 @@
 #include "support_voucherfixture.h"
 
 #include "frame/rules/Accounts.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "vouchers/ledger/LedgerPosting.h"
+
+#include <QFile>
 
 using namespace qw;
 
@@ -97,6 +100,12 @@ double deptTotal(const std::shared_ptr<Database>& db, const QString& account, co
 int rowCount(const std::shared_ptr<Database>& db, const QString& table)
 {
     return Query(db, table).count().scalar().toInt();
+}
+
+int logEntries(const QString& text)
+{
+    QFile log(ExceptionLogPath());
+    return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
 }
 
 } // namespace vouchertest

@@ -58,5 +58,7 @@ double monthTotal(const std::shared_ptr<qw::Database>& db, const QString& accoun
 double deptTotal(const std::shared_ptr<qw::Database>& db, const QString& account, const QString& dept, int month,
                  bool debit);
 int rowCount(const std::shared_ptr<qw::Database>& db, const QString& table);
+// How many times the exception log holds the text.
+int logEntries(const QString& text);
 
 } // namespace vouchertest

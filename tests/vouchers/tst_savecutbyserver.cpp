@@ -91,12 +91,6 @@ QString headerBuffer(Table& b, const QStringList& fields)
     return row.join(QLatin1Char('|')) + (b.isEditing() ? QString() : QStringLiteral(" (not editing)"));
 }
 
-int logEntries(const QString& text)
-{
-    QFile log(ExceptionLogPath());
-    return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
-}
-
 } // namespace
 
 class TstSaveCutByServer : public VoucherCase {

@@ -49,12 +49,6 @@ QString departments(const std::shared_ptr<Database>& db)
     return out.join('\n');
 }
 
-int logEntries(const QString& text)
-{
-    QFile log(ExceptionLogPath());
-    return log.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(log.readAll()).count(text)) : 0;
-}
-
 } // namespace
 
 class TstServerLink : public VoucherCase {

@@ -99,6 +99,15 @@ QPoint closeBox(const Placed& p)
     return QPoint(p.client.right() + p.frame.right() - p.frame.top() / 2, p.client.top() - p.frame.top() / 2);
 }
 
+// This year's books of the listed company 001 "测试公司", its only user the
+// administrator without a password.
+void makeCompanyBooks(const TestDataRoot& root)
+{
+    vouchertest::makeBooks(root.yearDb(), root.companyDb());
+    DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
+    ListOwnCompany(root, QStringLiteral("001"), QStringLiteral("测试公司"));
+}
+
 bool departmentStored(const QString& yearDir, const QString& code)
 {
     const auto db = Database::open(yearDir);
@@ -229,12 +238,10 @@ private Q_SLOTS:
     {
         if (!PrivateDisplay::withWindowManager())
             QSKIP("runs under openbox (underAWindowManager)");
-        const int year = QDate::currentDate().year();
         TestPort port;
-        TestDataRoot root(year, QStringLiteral("ADMIN"));
-        vouchertest::makeBooks(root.yearDb(), root.companyDb());
-        DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
-        ListOwnCompany(root, QStringLiteral("001"), QStringLiteral("测试公司"));
+        TestDataRoot root(QDate::currentDate().year(), QStringLiteral("ADMIN"));
+        makeCompanyBooks(root);
+        const int year = root.year();
         const QString other = MakeCompany(QStringLiteral("002"), QStringLiteral("美国子公司"), QDate(year, 1, 1));
         const QString otherYear = root.root() + other + QStringLiteral("/YEAR%1").arg(year);
         Database::releaseAll();
@@ -293,12 +300,9 @@ private Q_SLOTS:
             QSKIP("runs under openbox (underAWindowManager)");
         if (qEnvironmentVariableIsEmpty("QW_DATA_SERVER"))
             QSKIP("a read waits for another session's lock on a server only");
-        const int year = QDate::currentDate().year();
         TestPort port;
-        TestDataRoot root(year, QStringLiteral("ADMIN"));
-        vouchertest::makeBooks(root.yearDb(), root.companyDb());
-        DeleteRows(root.companyDb(), "VGPASS", Cond::ne("USER_NAME", "ADMIN"));
-        ListOwnCompany(root, QStringLiteral("001"), QStringLiteral("测试公司"));
+        TestDataRoot root(QDate::currentDate().year(), QStringLiteral("ADMIN"));
+        makeCompanyBooks(root);
         QFile schemaFile(root.yearDir() + QStringLiteral("qiwu.schema"));
         QVERIFY(schemaFile.open(QIODevice::ReadOnly));
         const QByteArray schema = schemaFile.readAll().trimmed();
