@@ -316,14 +316,23 @@ private Q_SLOTS:
         QCOMPARE(w->AllLinesLabel->text(), QStringLiteral("2"));
         QCOMPARE(w->DebitLabel->text(), QStringLiteral("80.00"));
         QCOMPARE(w->CreditLabel->text(), QStringLiteral("80.00"));
-        QCOMPARE(w->columnOf("RATE"), -1);   // the plain layout
+        // The plain layout: the foreign columns are there, hidden.
+        const auto shown = [w](const QString& field) {
+            const int c = w->columnOf(field);
+            return c >= 0 && !w->wwDBGrid1->isColumnHidden(c);
+        };
+        QVERIFY(!shown("RATE"));
+        QVERIFY(!shown("FOR_AMT"));
         QVERIFY(!w->PickAc->isEnabled());
         QVERIFY(!w->PreviewAc->isVisible());
         w->JrmFmtAc->setEnabled(true);
         w->entry()->ToggleForeignLayout();
         QCOMPARE(w->columnOf("RATE"), 3);
         QCOMPARE(w->columnOf("FOR_AMT"), 4);
+        QVERIFY(shown("RATE"));
+        QVERIFY(shown("FOR_AMT"));
         w->entry()->ToggleForeignLayout();
+        QVERIFY(!shown("RATE"));
 
         QVERIFY(w->entry()->Edit());
         QVERIFY(w->PickAc->isEnabled());

@@ -225,23 +225,21 @@ void TACJRNFm::queueLineItems()
 void TACJRNFm::applyGridColumns()
 {
     const bool foreign = m_entry->ForeignLayout();
-    QStringList fields{acjrm::kSbjNo, acjrm::kJramt};
-    QStringList captions{QStringLiteral("会计科目"), QStringLiteral("凭证金额")};
-    if (foreign) {
-        fields << acjrm::kRate << acjrm::kForAmt;
-        captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
-    }
-    fields << acjrm::kDepNo << acjrm::kDspName << acjrm::kRemark << acjrm::kPrjNo << VoucherEntryController::kSbjName
-           << acjrm::kForceDc;
-    captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
-             << QStringLiteral("专案代号") << QStringLiteral("科目名称") << QString();
+    const QStringList fields{acjrm::kSbjNo,  acjrm::kJramt, acjrm::kRate,  acjrm::kForAmt,
+                             acjrm::kDepNo,  acjrm::kDspName, acjrm::kRemark, acjrm::kPrjNo,
+                             VoucherEntryController::kSbjName, acjrm::kForceDc};
+    const QStringList captions{QStringLiteral("会计科目"), QStringLiteral("凭证金额"), QStringLiteral("原币汇率"),
+                               QStringLiteral("原币金额"), QStringLiteral("部门"), QStringLiteral("凭证管制摘要"),
+                               QStringLiteral("凭证一般摘要"), QStringLiteral("专案代号"), QStringLiteral("科目名称"),
+                               QString()};
     if (gridModel()->columnCount() != fields.size() || gridModel()->fieldAt(2) != fields[2]) {
         const QSignalBlocker block(this);
         disconnect(gridModel(), &QAbstractItemModel::modelReset, this, nullptr);
         setGridColumns(fields, captions);
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
-    setAmountDelegates(foreign);
+    setAmountDelegates();
+    showForeignColumns(foreign);
     setColumnWidth(acjrm::kSbjNo, 12);
     setColumnWidth(acjrm::kJramt, 15);
     setColumnWidth(acjrm::kRate, 14);

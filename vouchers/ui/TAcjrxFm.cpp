@@ -168,10 +168,9 @@ void TAcjrxFm::lineMoved()
 void TAcjrxFm::applyGridColumns()
 {
     const bool foreign = entry()->ForeignLayout();
-    QStringList fields{acjrm::kSbjNo, acjrm::kRemark};
-    if (foreign)
-        fields << acjrm::kRate << acjrm::kForAmt;
-    fields << DcEntry::kShownDebit << DcEntry::kDebit << DcEntry::kShownCredit << DcEntry::kCredit << acjrm::kForceDc;
+    const QStringList fields{acjrm::kSbjNo,         acjrm::kRemark,  acjrm::kRate,
+                             acjrm::kForAmt,        DcEntry::kShownDebit, DcEntry::kDebit,
+                             DcEntry::kShownCredit, DcEntry::kCredit, acjrm::kForceDc};
     bool same = true;
     {
         // The model keeps only the fields the shown table has.
@@ -208,6 +207,7 @@ void TAcjrxFm::applyGridColumns()
     const int force = columnOf(acjrm::kForceDc);
     if (force >= 0)
         wwDBGrid1->setColumnHidden(force, true);
+    showForeignColumns(foreign);
 }
 
 void TAcjrxFm::OnStateChanged(int state)

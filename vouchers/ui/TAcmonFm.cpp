@@ -113,21 +113,20 @@ void TAcmonFm::runLineTool(const std::function<void()>& run)
 void TAcmonFm::applyGridColumns()
 {
     const bool foreign = m_entry->ForeignLayout();
-    QStringList fields{acmom::kSbjNo, CommonEntryController::kSbjName, acmom::kJramt};
-    QStringList captions{QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("凭证金额")};
-    if (foreign) {
-        fields << acmom::kRate << acmom::kForAmt;
-        captions << QStringLiteral("原币汇率") << QStringLiteral("原币金额");
-    }
-    fields << acmom::kDepNo << acmom::kDspName << acmom::kRemark << acmom::kPrjNo << acmom::kForceDc;
-    captions << QStringLiteral("部门") << QStringLiteral("凭证管制摘要") << QStringLiteral("凭证一般摘要")
-             << QStringLiteral("专案代号") << QString();
+    const QStringList fields{acmom::kSbjNo, CommonEntryController::kSbjName, acmom::kJramt, acmom::kRate,
+                             acmom::kForAmt, acmom::kDepNo, acmom::kDspName, acmom::kRemark, acmom::kPrjNo,
+                             acmom::kForceDc};
+    const QStringList captions{QStringLiteral("会计科目"), QStringLiteral("科目名称"), QStringLiteral("凭证金额"),
+                               QStringLiteral("原币汇率"), QStringLiteral("原币金额"), QStringLiteral("部门"),
+                               QStringLiteral("凭证管制摘要"), QStringLiteral("凭证一般摘要"),
+                               QStringLiteral("专案代号"), QString()};
     if (gridModel()->columnCount() != fields.size() || gridModel()->fieldAt(3) != fields[3]) {
         disconnect(gridModel(), &QAbstractItemModel::modelReset, this, nullptr);
         setGridColumns(fields, captions);
         connect(gridModel(), &QAbstractItemModel::modelReset, this, [this] { applyGridColumns(); });
     }
-    setAmountDelegates(foreign);
+    setAmountDelegates();
+    showForeignColumns(foreign);
     const std::pair<QString, int> widths[] = {
         {acmom::kSbjNo, 12}, {CommonEntryController::kSbjName, 20}, {acmom::kJramt, 15},
         {acmom::kRate, 10},  {acmom::kForAmt, 14},                  {acmom::kDepNo, 4},

@@ -203,7 +203,7 @@ void TLineEntryFm::setColumnWidth(const QString& fieldName, int chars)
         WantColumnChars(wwDBGrid1, c, chars);
 }
 
-void TLineEntryFm::setAmountDelegates(bool foreign)
+void TLineEntryFm::setAmountDelegates()
 {
     for (int c = 0; c < gridModel()->columnCount(); ++c)
         wwDBGrid1->setItemDelegateForColumn(c, nullptr);
@@ -215,10 +215,25 @@ void TLineEntryFm::setAmountDelegates(bool foreign)
     if (!m_foreignCells)
         m_foreignCells = new ForeignCellDelegate(this, this);
     wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kJramt), m_redInkCells);
-    if (foreign) {
-        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kRate), m_foreignCells);
-        wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kForAmt), m_foreignCells);
-    }
+    wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kRate), m_foreignCells);
+    wwDBGrid1->setItemDelegateForColumn(columnOf(acjrm::kForAmt), m_foreignCells);
+}
+
+void TLineEntryFm::showForeignColumns(bool shown)
+{
+    for (const QString& f : {acjrm::kRate, acjrm::kForAmt})
+        if (const int c = columnOf(f); c >= 0)
+            wwDBGrid1->setColumnHidden(c, !shown);
+    // The current cell does not stay in a column no longer shown: it goes to
+    // the cell the foreign cells stood behind.
+    const QModelIndex at = wwDBGrid1->currentIndex();
+    if (!at.isValid() || !wwDBGrid1->isColumnHidden(at.column()))
+        return;
+    for (int c = at.column() - 1; c >= 0; --c)
+        if (!wwDBGrid1->isColumnHidden(c)) {
+            wwDBGrid1->setCurrentIndex(gridModel()->index(at.row(), c));
+            return;
+        }
 }
 
 QString TLineEntryFm::CurrentField() const

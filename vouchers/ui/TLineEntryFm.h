@@ -65,7 +65,11 @@ protected:
     // The grid's columns for the layout shown (the foreign columns or not).
     virtual void applyGridColumns() = 0;
     // Red ink on the amount column; the rate cells only on foreign lines.
-    void setAmountDelegates(bool foreign);
+    void setAmountDelegates();
+    // The rate and foreign amount columns stay in the grid and are only
+    // shown or hidden: switched while a line is typed, the lines are not
+    // read again (which would show the one line being typed).
+    void showForeignColumns(bool shown);
     void setColumnWidth(const QString& fieldName, int chars);
     // The grid's colour for composing or browsing; browsing, the grid has the focus.
     void followState(int state);

@@ -145,8 +145,11 @@ void TableGridModel::reload()
     Table* t = listed();
     // A row being edited is never walked past (moving would post it): the
     // rows are read again once it is posted or cancelled.
-    if (t && t->isOpen() && t->isEditing() && !m_rowids.empty() && m_shown == effectiveFields()) {
-        onStateChanged();
+    if (t && t->isOpen() && t->isEditing() && !m_rowids.empty()) {
+        if (m_shown == effectiveFields())
+            onStateChanged();
+        else
+            reshapeWhileEditing();
         return;
     }
     m_reading = true;
@@ -227,6 +230,34 @@ void TableGridModel::reload()
     else if (firstChanged >= 0)
         Q_EMIT dataChanged(index(firstChanged, 0), index(lastChanged, columnCount() - 1));
     m_reading = false;
+    m_reshaped = false;
+    findCurrent();
+}
+
+void TableGridModel::reshapeWhileEditing()
+{
+    // The other rows keep the texts of the columns they had; a column new to
+    // them shows once the row edited is posted or cancelled and they are read
+    // again. Read now, the rows would be none but the one edited.
+    const QStringList shown = effectiveFields();
+    const auto reshape = [&](std::vector<QStringList>& rows) {
+        for (QStringList& row : rows) {
+            QStringList next;
+            for (const QString& f : shown) {
+                const int was = int(m_shown.indexOf(f));
+                next << (was >= 0 && was < row.size() ? row[was] : QString());
+            }
+            row = next;
+        }
+    };
+    beginResetModel();
+    reshape(m_texts);
+    reshape(m_editTexts);
+    m_shown = shown;
+    m_reshaped = true;
+    endResetModel();
+    // The reset took the views' current cell: they are given the edited row again.
+    m_current = -1;
     findCurrent();
 }
 
@@ -259,7 +290,7 @@ void TableGridModel::onRecordChanged()
     }
     Table* edited = table();
     if (!t->isEditing() && !(edited && edited->isOpen() && edited->isEditing())) {
-        const bool stale = t->database().dataVersion() != m_version || m_pending
+        const bool stale = t->database().dataVersion() != m_version || m_pending || m_reshaped
                         || (t->hasRecord() && !m_index.contains(t->rowId()))
                         || (!t->hasRecord() && !m_rowids.empty());
         if (stale) {

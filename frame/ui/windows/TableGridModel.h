@@ -5,7 +5,10 @@
 // row the grid shows that row live; a row being added shows at the end, or at
 // its place in the order field when one is set. While an entry window edits
 // a record in its buffer, the grid keeps the stored rows and columns and
-// shows the buffer's row live in the record's place, or as the row added. Editable grids give typed
+// shows the buffer's row live in the record's place, or as the row added.
+// The other rows are not read while a row is edited (reading would post it):
+// columns changed meanwhile keep the texts those rows had and are read in
+// full once the row is posted or cancelled. Editable grids give typed
 // cell text to the field (its handler checks it), at once or, deferred, once
 // the view has settled: a handler may open a dialog, which must never run
 // inside the view's own editor callbacks. A cell's typing limits are its
@@ -83,6 +86,8 @@ private:
     void onRecordChanged();
     void onStateChanged();
     void findCurrent();
+    // The columns changed while a row is edited.
+    void reshapeWhileEditing();
     bool pendingRow() const;
     // Where the row being added shows among the rows read.
     int pendingPlace() const;
@@ -115,6 +120,8 @@ private:
     quint64 m_version = 0;
     bool m_editable = false;
     bool m_reading = false;
+    // Some columns of the rows not edited wait to be read.
+    bool m_reshaped = false;
 };
 
 } // namespace qw

@@ -1052,6 +1052,52 @@ private Q_SLOTS:
         QCOMPARE(m->data(m->index(0, 1)).toString(), QString("3"));
     }
 
+    // The columns of a line grid changed while a line is being added (a
+    // layout switched): the other lines stay in view with the texts of the
+    // columns they had, and show the new column once the line is posted.
+    // The grid once showed the line being added alone until the next save,
+    // and lines typed again were stored twice.
+    void columnsChangedWhileALineIsAddedKeepEveryLine()
+    {
+        DeleteRows(db, "THDR", Cond());
+        DeleteRows(db, "TLIN", Cond());
+        InsertRow(db, "THDR", {{"H_NO", "H1"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 10}, {"AMT", 5}, {"NOTE", "甲"}});
+        InsertRow(db, "TLIN", {{"H_NO", "H1"}, {"ITEM", 20}, {"AMT", 6}, {"NOTE", "乙"}});
+        TOTMMFm w(new VouEntry(db), "凭证");
+        w.setGridColumns({"ITEM", "AMT"}, {"项次", "金额"});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TableGridModel* m = w.gridModel();
+        w.EditAc->trigger();
+        w.wwDBGrid1->setCurrentIndex(m->index(1, 1));
+        QTRY_COMPARE(m->currentRow(), 1);
+        w.InsertItemAc->trigger();
+        QCOMPARE(m->rowCount(), 3);
+        QVERIFY(m->setData(m->index(1, 1), "7"));
+        w.wwDBGrid1->settleNow();
+        const auto column = [m](const QString& field) {
+            QStringList texts;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->fieldAt(c) == field)
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        texts << m->data(m->index(r, c)).toString();
+            return texts;
+        };
+        w.setGridColumns({"ITEM", "NOTE", "AMT"}, {"项次", "附注", "金额"});
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(column("AMT"), (QStringList{"5", "7", "6"}));
+        QCOMPARE(m->currentRow(), 1);
+        // The line is posted on leaving it: every line is read again.
+        w.wwDBGrid1->setCurrentIndex(m->index(0, 1));
+        QTRY_COMPARE(m->currentRow(), 0);
+        QCOMPARE(column("NOTE"), (QStringList{"甲", "", "乙"}));
+        QCOMPARE(column("AMT"), (QStringList{"5", "7", "6"}));
+        w.SaveAc->trigger();
+        QCOMPARE(Query(db, "TLIN").count().scalar().toInt(), 3);
+        QCOMPARE(Query(db, "TLIN").where(Cond::eq("AMT", 7)).count().scalar().toInt(), 1);
+    }
+
     // The list grid of an entry window goes on showing the records on file,
     // every column in place, while a record is added or changed: the record
     // added shows among them, the one changed in its place, each as typed.

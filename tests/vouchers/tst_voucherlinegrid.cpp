@@ -1,0 +1,183 @@
+// The line grids of the voucher and common-entry windows as a user with the
+// mouse meets them: every line stays in view whatever the layout.
+#include "frame/data/Query.h"
+#include "frame/rules/Amounts.h"
+#include "frame/session/Globals.h"
+#include "frame/ui/windows/LineGrid.h"
+#include "frame/ui/windows/NumberTyping.h"
+#include "frame/ui/windows/TableGridModel.h"
+#include "masterdata/DescriptionEntry.h"
+#include "support/TestPort.h"
+#include "support_voucherfixture.h"
+#include "support_voucherwindow.h"
+#include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TAcjrxFm.h"
+#include "vouchers/ui/TAcmonFm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace qw;
+using namespace vouchertest;
+
+namespace {
+
+enum LineWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
+
+std::unique_ptr<TLineEntryFm> lineWindow(int window)
+{
+    UseDebitCreditEntry = window == DebitCreditWindow;
+    if (window == CommonEntryWindow)
+        return std::make_unique<TAcmonFm>();
+    if (window == SignedWindow)
+        return std::make_unique<TACJRNFm>();
+    auto dc = std::make_unique<TAcjrxFm>();
+    dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+    return dc;
+}
+
+// Shown, active and composing a new voucher or common entry (with its code).
+bool showComposing(TLineEntryFm& w)
+{
+    w.resize(1000, 560);
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return false;
+    w.NewAC->trigger();
+    if (auto* common = qobject_cast<TAcmonFm*>(&w)) {
+        common->lineEntry()->Buffer().field("JRN_NO").setText("C9");
+        common->lineEntry()->Buffer().field("REMARK").setText(QStringLiteral("文具"));
+    }
+    return true;
+}
+
+QString lineText(TOTMMFm& w, int row, const QString& field)
+{
+    return w.gridModel()->index(row, columnOf(w, field)).data().toString().trimmed();
+}
+
+// Opens the editor of a cell of the current line and types the text into
+// it key by key; the editor, which then holds it.
+QLineEdit* typeIntoCellEditor(TOTMMFm& w, const QString& field, const QString& text)
+{
+    LineGrid* grid = w.wwDBGrid1;
+    const QModelIndex cell = w.gridModel()->index(w.gridModel()->currentRow(), columnOf(w, field));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor)
+        QTest::keyClicks(editor, text);
+    return editor;
+}
+
+// A line typed into the current line: its account, its amount on its side
+// (the debit-credit window's DEBIT or CREDIT) and a common entry's
+// description, which its lines need.
+void typeLineOf(TLineEntryFm& w, const QString& account, double amount)
+{
+    typeCell(w, "SBJ_NO", account);
+    if (qobject_cast<TAcjrxFm*>(&w))
+        typeCell(w, amount < 0 ? "CREDIT" : "DEBIT", QString::number(std::abs(amount)));
+    else
+        typeCell(w, "JRAMT", QString::number(amount));
+    if (qobject_cast<TAcmonFm*>(&w))
+        typeCell(w, "DSP_NAME", QStringLiteral("文具"));
+}
+
+} // namespace
+
+class TstVoucherLineGrid : public vouchertest::VoucherCase {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { openBooks(); }
+    void cleanup()
+    {
+        UseDebitCreditEntry = false;
+        closeYear();
+    }
+
+    void everyLineStaysInViewWhateverTheLayout_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("byAccount");   // the layout switched by a foreign account, else by 格式
+        const struct {
+            int window;
+            const char* name;
+        } windows[] = {{SignedWindow, "voucher"}, {DebitCreditWindow, "debit and credit"},
+                       {CommonEntryWindow, "common entry"}};
+        for (const auto& w : windows) {
+            QTest::addRow("%s, 格式", w.name) << w.window << false;
+            QTest::addRow("%s, foreign account", w.name) << w.window << true;
+        }
+    }
+    // The foreign layout switched while the fourth line is being added,
+    // by 格式 with an amount still in its cell or by the line's foreign
+    // account: the three lines before it stay in view with what they
+    // hold, and the entry saves its four lines once each. The grid once
+    // showed the new line alone while 分录数 said 4, and a user who typed
+    // the missing lines again stored them twice.
+    void everyLineStaysInViewWhateverTheLayout()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, byAccount);
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        QVERIFY(showComposing(*w));
+        typeLineOf(*w, "6101", 300);
+        for (const auto& [account, amount] : {std::pair{"2101", -300.0}, std::pair{"6102", 100.0}}) {
+            w->InsertItemAc->trigger();
+            typeLineOf(*w, account, amount);
+        }
+        w->InsertItemAc->trigger();
+        TableGridModel* m = w->gridModel();
+        const auto rateShown = [&] {
+            const int rate = columnOf(*w, "RATE");
+            return rate >= 0 && !w->wwDBGrid1->isColumnHidden(rate);
+        };
+        QVERIFY(!rateShown());
+        if (byAccount) {
+            typeLineOf(*w, "1102", -100);
+        } else {
+            typeCell(*w, "SBJ_NO", "2101");
+            // The debit-credit window's amounts are typed in digit cells of their own.
+            if (window == DebitCreditWindow)
+                typeCell(*w, "CREDIT", "100");
+            else
+                QVERIFY(typeIntoCellEditor(*w, "JRAMT", "-100"));
+            w->JrmFmtAc->trigger();
+            if (window == CommonEntryWindow)
+                typeCell(*w, "DSP_NAME", QStringLiteral("文具"));
+        }
+        QVERIFY(rateShown());
+        const auto linesShown = [&] {
+            QStringList accounts;
+            // The debit-credit window shows the account's name and department behind it.
+            for (int r = 0; r < m->rowCount(); ++r)
+                accounts << lineText(*w, r, "SBJ_NO").section(QLatin1Char(' '), 0, 0);
+            accounts.sort();
+            return accounts;
+        };
+        const QStringList all{byAccount ? "1102" : "2101", "2101", "6101", "6102"};
+        QCOMPARE(linesShown(), all);
+        QCOMPARE(w->LineCountLabel->text(), QStringLiteral("4"));
+        QCOMPARE(w->lineEntry()->DebitTotal(), 400.0);
+        QCOMPARE(w->lineEntry()->CreditTotal(), 400.0);
+        // And back, the line still being added.
+        w->JrmFmtAc->trigger();
+        QVERIFY(!rateShown());
+        QCOMPARE(linesShown(), all);
+        port->answer(1);
+        w->SaveAc->trigger();
+        QCOMPARE(w->lineEntry()->State(), int(StBrowse));
+        QCOMPARE(vouchertest::rowCount(db, window == CommonEntryWindow ? "ACMOM" : "ACJRM"), 4);
+        QCOMPARE(linesShown(), all);
+    }
+};
+
+QTEST_MAIN(TstVoucherLineGrid)
+#include "tst_voucherlinegrid.moc"
