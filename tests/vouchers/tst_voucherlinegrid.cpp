@@ -1,5 +1,6 @@
 // The line grids of the voucher and common-entry windows as a user with the
-// mouse meets them: every line stays in view whatever the layout.
+// mouse meets them: every line stays in view whatever the layout; 借贷
+// clicked just after an amount was typed flips that amount.
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -176,6 +177,51 @@ private Q_SLOTS:
         QCOMPARE(w->lineEntry()->State(), int(StBrowse));
         QCOMPARE(vouchertest::rowCount(db, window == CommonEntryWindow ? "ACMOM" : "ACJRM"), 4);
         QCOMPARE(linesShown(), all);
+    }
+
+    void signFlipsTheAmountJustTyped_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("editorOpen");   // else the editor closed, its text not yet gone in
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("amount");     // the line's amount after 借贷
+        for (const int window : {int(SignedWindow), int(CommonEntryWindow)}) {
+            const char* name = window == SignedWindow ? "voucher" : "common entry";
+            for (const bool open : {true, false}) {
+                const char* moment = open ? "being typed" : "given";
+                QTest::addRow("%s, a debit %s", name, moment) << window << open << "250" << -250.0;
+                QTest::addRow("%s, a credit %s", name, moment) << window << open << "-80" << 80.0;
+            }
+        }
+    }
+    // 借贷 clicked (or F9 pressed) just after an amount was typed: the amount
+    // goes in, then its side flips. A click 0.4 s after typing once took the
+    // amount without flipping it, the flip coming only at a second click.
+    void signFlipsTheAmountJustTyped()
+    {
+        QFETCH(int, window);
+        QFETCH(bool, editorOpen);
+        QFETCH(QString, typed);
+        QFETCH(double, amount);
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        const int row = w->gridModel()->currentRow();
+        QVERIFY(typeIntoCellEditor(*w, "JRAMT", typed));
+        // The cell left by the window's activation at the click: its text waits to go in.
+        if (!editorOpen) {
+            w->wwDBGrid1->setFocus();
+            QVERIFY(w->gridModel()->hasPendingEntries());
+        }
+        w->ChgPNAc->trigger();
+        w->wwDBGrid1->settleNow();
+        QCOMPARE(ParseAmountText(lineText(*w, row, "JRAMT"), -1), amount);
+        QCOMPARE(w->lineEntry()->Lines().field("JRAMT").asFloat(), amount);
+        QCOMPARE(w->lineEntry()->DebitTotal(), std::max(amount, 0.0));
+        QCOMPARE(w->lineEntry()->CreditTotal(), std::max(-amount, 0.0));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
     }
 };
 

@@ -138,18 +138,28 @@ QAction* TLineEntryFm::addLineAction(const QString& name, const QString& text, c
 void TLineEntryFm::addLineTools()
 {
     LineEntryController* e = m_line;
+    // The picker starts from the text being typed (PickAcExecute); the other
+    // tools work on the line once that text has gone in: a click on 借贷 just
+    // after an amount was typed once flipped the amount before it.
     PickAc = addLineAction(QStringLiteral("PickAc"), QStringLiteral("挑选"), QStringLiteral("挑选基本档"),
                            QKeySequence(Qt::Key_F8), [this] { PickAcExecute(); });
     FastCpAc = addLineAction(QStringLiteral("FastCpAc"), QStringLiteral("速拷"), QStringLiteral("速拷"),
-                             QKeySequence(Qt::Key_F7), [this] { FastCpAcExecute(); });
+                             QKeySequence(Qt::Key_F7), [this] { runOnTypedLine([this] { FastCpAcExecute(); }); });
     ChgPNAc = addLineAction(QStringLiteral("ChgPNAc"), QStringLiteral("借贷"), QStringLiteral("改正负(F9)"),
-                            QKeySequence(Qt::Key_F9), [e] { e->ChangeSign(); });
+                            QKeySequence(Qt::Key_F9), [this, e] { runOnTypedLine([e] { e->ChangeSign(); }); });
     BalAc = addLineAction(QStringLiteral("BalAc"), QStringLiteral("平衡"), QStringLiteral("自动平衡"),
-                          QKeySequence(Qt::Key_F10), [e] { e->AutoBalance(); });
+                          QKeySequence(Qt::Key_F10), [this, e] { runOnTypedLine([e] { e->AutoBalance(); }); });
     ForceAc = addLineAction(QStringLiteral("ForceAc"), QStringLiteral("强制"), QStringLiteral("强制借贷"),
-                            QKeySequence(Qt::CTRL | Qt::Key_F11), [e] { e->ToggleRedInk(); });
+                            QKeySequence(Qt::CTRL | Qt::Key_F11), [this, e] { runOnTypedLine([e] { e->ToggleRedInk(); }); });
     JrmFmtAc = addLineAction(QStringLiteral("JrmFmtAc"), QStringLiteral("格式"), QStringLiteral("凭证格式切换"),
-                             QKeySequence(Qt::SHIFT | Qt::Key_F8), [e] { e->ToggleForeignLayout(); });
+                             QKeySequence(Qt::SHIFT | Qt::Key_F8),
+                             [this, e] { runOnTypedLine([e] { e->ToggleForeignLayout(); }); });
+}
+
+void TLineEntryFm::runOnTypedLine(const std::function<void()>& run)
+{
+    if (wwDBGrid1->settleNow())
+        run();
 }
 
 void TLineEntryFm::PickAcExecute()

@@ -59,6 +59,10 @@ protected:
     // PickAc, FastCpAc, ChgPNAc, BalAc, ForceAc and JrmFmtAc.
     void addLineTools();
     virtual void runLineTool(const std::function<void()>& run) { runAction(run); }
+    // A tool that works on the line as it stands: what the cell being typed
+    // in holds goes in first, as it would had the keys left it; a refused
+    // text stops the tool.
+    void runOnTypedLine(const std::function<void()>& run);
     // The controller's totals, line count, layout, focus and refresh signals.
     void connectLineSignals();
     virtual void showTotals(double debit, double credit);
