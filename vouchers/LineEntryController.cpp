@@ -322,6 +322,8 @@ bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, con
     return true;
 }
 
+bool LineEntryController::NoStandardDescriptions() { return !Query(BookDatabase(), acdsp::kTable).exists(); }
+
 void LineEntryController::SetForeignFromAmount(Table& l, double amount)
 {
     if (!IsForeignAccount(l.field(acjrm::kSbjNo).asString())) {

@@ -148,6 +148,11 @@ protected:
     virtual bool PickLineDsp(Table& line, const QString& fieldName, const QString& text);
     // The department or project picker on the line; true when one was chosen.
     bool PickLineRecord(Table& line, const QString& fieldName, const QString& start);
+    // The book has no standard description (a new one): the picker of a
+    // description cell has nothing to offer. Left empty, the cell then opens
+    // no picker and the user goes on where the click or the key took him;
+    // an empty picker once kept him in the cell, coming up at every click.
+    bool NoStandardDescriptions();
     // The rate and foreign amount of a line after its amount changed (none
     // for an account without foreign currency).
     void SetForeignFromAmount(Table& line, double amount);

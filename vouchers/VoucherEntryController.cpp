@@ -759,6 +759,10 @@ bool VoucherEntryController::LeaveCell(const QString& fieldNameIn)
     // Nothing typed into a line being added: it is simply left.
     if (l.state() == Table::State::Insert && LineUntouched(l) && fieldName != acjrm::kDepNo)
         return true;
+    // A role account's description comes from a builder of its own.
+    if (fieldName == acjrm::kDspName && !HasControlRole(l.field(acjrm::kSbjNo).asString().trimmed())
+        && NoStandardDescriptions())
+        return true;
     const bool picked = PickLineField(fieldName);
     if (picked && fieldName == acjrm::kSbjNo)
         AfterAccountTaken();

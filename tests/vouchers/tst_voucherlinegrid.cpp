@@ -1,6 +1,8 @@
 // The line grids of the voucher and common-entry windows as a user with the
 // mouse meets them: every line stays in view whatever the layout; 借贷
-// clicked just after an amount was typed flips that amount.
+// clicked just after an amount was typed flips that amount; an empty
+// description whose picker has nothing to offer lets the click go where it
+// was given.
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -219,6 +221,64 @@ private Q_SLOTS:
         QCOMPARE(w->lineEntry()->Lines().field("JRAMT").asFloat(), amount);
         QCOMPARE(w->lineEntry()->DebitTotal(), std::max(amount, 0.0));
         QCOMPARE(w->lineEntry()->CreditTotal(), std::max(-amount, 0.0));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
+    void anEmptyDescriptionLetsTheClickLand_data()
+    {
+        QTest::addColumn<bool>("standardDescriptions");
+        QTest::newRow("nothing to pick") << false;
+        QTest::newRow("descriptions to pick") << true;
+    }
+    // The description of a line left empty by a click on its amount: with
+    // no standard description in the book (a new one) no picker opens, the
+    // amount cell is the current one and a paste goes into it. With
+    // descriptions to pick, the picker opens, and left without a pick the
+    // description cell is current again. The empty picker once opened at
+    // every click in the line, and the paste went into its search box.
+    void anEmptyDescriptionLetsTheClickLand()
+    {
+        QFETCH(bool, standardDescriptions);
+        if (standardDescriptions) {
+            DescriptionEntryController descriptions;
+            descriptions.Create();
+            QVERIFY(descriptions.New());
+            descriptions.DS().table()->field("DSP_NO").setText("01");
+            descriptions.DS().table()->field("DSP_NAME").setText(QStringLiteral("支付水电费"));
+            QVERIFY(descriptions.Save());
+            port->clear();
+        }
+        std::unique_ptr<TLineEntryFm> w = lineWindow(SignedWindow);
+        auto* entry = static_cast<TACJRNFm*>(w.get())->entry();
+        int asked = 0;
+        entry->pickStandardDsp = [&asked](const QString&) -> std::optional<QString> {
+            ++asked;
+            return std::nullopt;   // 离开
+        };
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        LineGrid* grid = w->wwDBGrid1;
+        w->FocusField("DSP_NAME");
+        QTRY_COMPARE(w->CurrentField(), QStringLiteral("DSP_NAME"));
+        const QModelIndex amount = w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, "JRAMT"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(amount).center());
+        QTest::qWait(50);
+        QCOMPARE(asked, standardDescriptions ? 1 : 0);
+        QCOMPARE(w->CurrentField(), standardDescriptions ? QStringLiteral("DSP_NAME") : QStringLiteral("JRAMT"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        if (!standardDescriptions) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("88"));
+            QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor && grid->isAncestorOf(editor));
+            QCOMPARE(editor->text(), QStringLiteral("88"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            grid->settleNow();
+            QCOMPARE(ParseAmountText(amount.data().toString(), -1), 88.0);
+            QCOMPARE(asked, 0);
+        }
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
         port->answer(1);
         w->CancelAc->trigger();

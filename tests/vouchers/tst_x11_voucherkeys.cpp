@@ -6,7 +6,10 @@
 // the amount column as 11,010,101.00). The menu of an amount cell being
 // typed in pastes as Ctrl+V does: what is no number is refused in words,
 // the cell still open with its amount; a number goes in. An amount cell
-// chosen in the main window takes a paste by the keys or by 贴上.
+// chosen in the main window takes a paste by the keys or by 贴上. 借贷
+// clicked just after an amount was typed flips that amount; a click from an
+// empty description to the amount, the book having no standard description
+// to pick, lands in the amount cell, and the paste after it goes there.
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
@@ -21,10 +24,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace qw;
@@ -58,7 +64,9 @@ private Q_SLOTS:
             QSKIP("this is the run under the window manager");
         const QString failed = runUnderWindowManager({QStringLiteral("accountTypedAfterTheHeaderGoesToLineOne"),
                                                       QStringLiteral("amountCellsMenuPastesAsCtrlVDoes"),
-                                                      QStringLiteral("chosenAmountCellTakesAPaste")},
+                                                      QStringLiteral("chosenAmountCellTakesAPaste"),
+                                                      QStringLiteral("signClickedJustAfterTheAmountFlipsIt"),
+                                                      QStringLiteral("clickFromAnEmptyDescriptionLands")},
                                                      QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
@@ -227,6 +235,89 @@ private Q_SLOTS:
         QCOMPARE(port->messages.size(), message.isEmpty() ? 0 : 1);
         for (int i = 0; i < 4; ++i)
             port->answer(1);   // the voucher given up
+    }
+
+    // An amount typed at typing speed, then 借贷 clicked with the pointer
+    // 0.4 s later: the amount is taken and flipped by the one click. It was
+    // once taken as typed, the flip coming only at a second click.
+    void signClickedJustAfterTheAmountFlipsIt()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        TACJRNFm w;
+        w.resize(1000, 560);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        typeCell(w, "SBJ_NO", "6101");
+        LineGrid* grid = w.wwDBGrid1;
+        grid->setFocus();
+        const auto amount = [&] {
+            return ParseAmountText(w.gridModel()->index(0, columnOf(w, "JRAMT")).data().toString(), -1);
+        };
+        grid->setCurrentIndex(w.gridModel()->index(0, columnOf(w, "JRAMT")));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("250")});
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTRY_COMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("250"));
+        QTest::qWait(400);
+        QWidget* button = w.ToolBar1->widgetForAction(w.ChgPNAc);
+        QVERIFY(button && button->isVisible());
+        clickWithPointer(button);
+        QTRY_COMPARE(amount(), -250.0);
+        QTest::qWait(300);   // nothing typed before comes in after it
+        QCOMPARE(amount(), -250.0);
+        QCOMPARE(w.CreditLabel->text(), QStringLiteral("250.00"));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w.CancelAc->trigger();
+    }
+
+    // Line 1's description left empty by a click on its amount with the
+    // pointer, in a book without standard descriptions: no picker comes up,
+    // the amount cell is current, and Ctrl+V right after the click pastes
+    // into it. An empty picker once came up at every click in the line, and
+    // took the paste into its search box.
+    void clickFromAnEmptyDescriptionLands()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        TACJRNFm w;
+        w.resize(1000, 560);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // A dialog that comes up is noted and closed, so that the test goes on.
+        bool dialogShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&dialogShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                modal->close();
+            }
+        });
+        watch.start(100);
+        w.NewAC->trigger();
+        typeCell(w, "SBJ_NO", "6101");
+        LineGrid* grid = w.wwDBGrid1;
+        grid->setFocus();
+        w.FocusField(QStringLiteral("DSP_NAME"));
+        QTRY_COMPARE(w.CurrentField(), QStringLiteral("DSP_NAME"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        const QModelIndex amount = w.gridModel()->index(0, columnOf(w, "JRAMT"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("88"));
+        clickWithPointer(grid->viewport(), grid->visualRect(amount).center());
+        pressKeyWhileRunning(QStringLiteral("ctrl+v"));
+        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())
+                    && grid->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(grid->currentIndex(), amount);
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), QStringLiteral("88"));
+        pressKeyWhileRunning(QStringLiteral("Return"));
+        grid->settleNow();
+        QTRY_COMPARE(ParseAmountText(amount.data().toString(), -1), 88.0);
+        QVERIFY(!dialogShown);
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w.CancelAc->trigger();
     }
 };
 
