@@ -344,9 +344,10 @@ private Q_SLOTS:
     // A paste is checked as the same text typed: what is no number ("abc",
     // full-width digits, "12abc") is refused in words with the amount kept,
     // a third decimal with the message typing it gets; a figure copied from
-    // a sheet (thousands, a line end) is taken whole. Pasted, they once left
-    // 0 without a word, or the amount rounded. The digit cells take
-    // full-width digits typed, and so pasted.
+    // a sheet (thousands, a line end) is taken whole; an empty clipboard
+    // leaves the amount as it was. Pasted, they once left 0 without a word,
+    // or the amount rounded. The digit cells take full-width digits typed,
+    // and so pasted.
     void aPasteIsCheckedAsTypingIs_data()
     {
         QTest::addColumn<QString>("where");
@@ -371,6 +372,8 @@ private Q_SLOTS:
                 add("Ctrl+V", QStringLiteral("１２３"), 250.5, QStringLiteral("'１２３' 不是有效的数值"));
             add("Ctrl+V", "12.345", rate ? 12.345 : 250.5, rate ? QString() : two);
             add("Ctrl+V", " 1,234.5\n", 1234.5, QString());
+            // Nothing to paste changes nothing: it once blanked the amount.
+            add("Ctrl+V", "", 250.5, QString());
             // The other ways to paste in the two windows the amounts were
             // pasted into: the main window's 贴上 and the edit's menu (the
             // digit cells have none; a grid cell's menu is tried under a
@@ -382,6 +385,8 @@ private Q_SLOTS:
                     add(how, "12abc", 250.5, "'12abc' 不是有效的数值");
                     add(how, "12.345", 250.5, two);
                     add(how, "88", 88, QString());
+                    if (QByteArray(how) == "贴上")
+                        add(how, "", 250.5, QString());
                 }
             }
         }
@@ -493,6 +498,43 @@ private Q_SLOTS:
         cell.settle();
         QCOMPARE(amountOf(textOf(cell, false)), kept);
         QVERIFY(movedOn(cell));
+        for (int i = 0; i < 4; ++i)
+            port->answer(1);   // leave without saving
+        cell.window->close();
+    }
+
+    void anEmptyPasteLeavesAChosenCellAlone_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("how");
+        for (const char* place : {"凭证输入", "常用凭证", "进销存凭证编修", "科目期初金额导入", "期末调汇"})
+            for (const char* how : {"Ctrl+V", "贴上"})
+                QTest::addRow("%s, %s", place, how) << QString::fromUtf8(place) << QString::fromUtf8(how);
+    }
+    // Nothing on the clipboard: the cell chosen is not opened and keeps its
+    // amount. 贴上 once blanked it to 0.00.
+    void anEmptyPasteLeavesAChosenCellAlone()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        AmountCell cell;
+        QVERIFY(open(where, cell));
+        QVERIFY(cell.grid);
+        QVERIFY(cell.grid->model()->setData(indexOf(cell, false), "321", Qt::EditRole));
+        cell.settle();
+        QCOMPARE(amountOf(textOf(cell, false)), 321.0);
+        port->clear();
+        QGuiApplication::clipboard()->clear();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cell.grid));
+        QCOMPARE(cell.grid->currentIndex(), indexOf(cell, false));
+        if (how == QStringLiteral("Ctrl+V"))
+            QTest::keyClick(cell.grid, Qt::Key_V, Qt::ControlModifier);
+        else
+            PasteInto(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cell.grid));
+        cell.settle();
+        QCOMPARE(amountOf(textOf(cell, false)), 321.0);
+        QVERIFY(port->messages.isEmpty());
         for (int i = 0; i < 4; ++i)
             port->answer(1);   // leave without saving
         cell.window->close();

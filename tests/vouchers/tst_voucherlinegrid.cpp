@@ -1,8 +1,9 @@
 // The line grids of the voucher and common-entry windows as a user with the
-// mouse meets them: every line stays in view whatever the layout; 借贷
-// clicked just after an amount was typed flips that amount; an empty
-// description whose picker has nothing to offer lets the click go where it
-// was given.
+// mouse meets them: every line stays in view whatever the layout; a line
+// tool clicked just after an amount was typed works on that amount; an
+// empty description whose picker has nothing to offer lets the click go
+// where it was given; a text pasted into a cell goes in as typed, and a
+// paste of nothing changes nothing.
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -279,6 +280,78 @@ private Q_SLOTS:
             QCOMPARE(ParseAmountText(amount.data().toString(), -1), 88.0);
             QCOMPARE(asked, 0);
         }
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
+    void aTextIsPastedAsTyped_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const struct {
+            int window;
+            const char* name;
+            const char* field;
+        } cells[] = {{SignedWindow, "voucher", "DSP_NAME"}, {SignedWindow, "voucher", "REMARK"},
+                     {DebitCreditWindow, "debit and credit", "REMARK"}, {CommonEntryWindow, "common entry", "DSP_NAME"}};
+        for (const auto& c : cells)
+            for (const char* how : {"typed into, Ctrl+V", "Ctrl+V", "贴上"}) {
+                const auto add = [&](const char* what, const QString& pasted, const QString& kept) {
+                    QTest::addRow("%s %s, %s: %s", c.name, c.field, how, what)
+                        << c.window << c.field << how << pasted << kept;
+                };
+                // A spreadsheet's cell is copied with its line end, a row of cells with tabs.
+                add("a sheet's cell", "Beijing\r\n", "Beijing");
+                add("a sheet's cells", QStringLiteral("北京\t分公司\n"), QStringLiteral("北京 分公司"));
+                add("two lines", "rent\nMarch\n", "rent March");
+                add("nothing", QString(), QStringLiteral("旧摘要"));
+            }
+    }
+    // A text pasted into a description is what typing it would give: no
+    // line end or tab is stored in the one-line cell (a sheet's "Beijing\n"
+    // was stored with its line end). Nothing to paste leaves the text as it
+    // was, and a cell not typed into is not even opened.
+    void aTextIsPastedAsTyped()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        QVERIFY(showComposing(*w));
+        typeCell(*w, "SBJ_NO", "6101");
+        typeCell(*w, field, QStringLiteral("旧摘要"));
+        LineGrid* grid = w->wwDBGrid1;
+        QGuiApplication::clipboard()->setText(pasted);
+        const QModelIndex cell = w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, field));
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        if (how.startsWith(QLatin1String("typed into"))) {
+            grid->edit(cell);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor && grid->isAncestorOf(editor));
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QLatin1String("Ctrl+V")) {
+            QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            PasteInto(QApplication::focusWidget());
+        }
+        QWidget* now = QApplication::focusWidget();
+        if (pasted.isEmpty() && !how.startsWith(QLatin1String("typed into")))
+            QCOMPARE(now, static_cast<QWidget*>(grid));
+        if (auto* editor = qobject_cast<QLineEdit*>(now)) {
+            QCOMPARE(editor->text(), kept);
+            QTest::keyClick(editor, Qt::Key_Tab);
+        }
+        grid->settleNow();
+        QCOMPARE(w->lineEntry()->Lines().field(field).asString().trimmed(), kept);
+        QCOMPARE(lineText(*w, cell.row(), field), kept);
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
         port->answer(1);
         w->CancelAc->trigger();

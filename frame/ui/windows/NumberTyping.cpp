@@ -6,6 +6,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TFbaseFrm.h"
+#include "frame/ui/windows/TextCellDelegate.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -64,15 +65,26 @@ public:
     }
 
     // A paste is checked as the same text typed would be, as a whole: taken
-    // whole, or refused in words with the edit's text kept. False for an
-    // edit that now takes no number, which pastes as usual.
+    // whole, or refused in words with the edit's text kept. A text goes in
+    // as one line (OneLineText). An empty paste changes nothing: it once
+    // blanked the amount it replaced. False for a masked edit, which pastes
+    // as usual.
     bool paste(QClipboard::Mode mode)
     {
-        const NumberTyping typing = m_typing();
-        if (typing.kind == NumberTyping::None || m_edit->isReadOnly())
+        if (m_edit->isReadOnly())
             return false;
-        // A figure copied from a sheet or a report comes with blanks or a line end.
+        const NumberTyping typing = m_typing();
         const QString given = QGuiApplication::clipboard()->text(mode);
+        if (PastesNothing(given, typing.kind != NumberTyping::None))
+            return true;
+        if (typing.kind == NumberTyping::None) {
+            if (!m_edit->inputMask().isEmpty())
+                return false;
+            // Refused whole by the edit's limit when it is too long.
+            m_edit->insert(OneLineText(given));
+            return true;
+        }
+        // A figure copied from a sheet or a report comes with blanks or a line end.
         const QString text = given.trimmed();
         // What the paste replaces counts for nothing: "12.345" over a whole
         // amount adds three decimals.
@@ -127,7 +139,7 @@ private:
     // The edit's own menu, whose paste is checked.
     bool showMenu(QContextMenuEvent* e)
     {
-        if (m_typing().kind == NumberTyping::None)
+        if (m_typing().kind == NumberTyping::None && !m_edit->inputMask().isEmpty())
             return false;
         QMenu* menu = m_edit->createStandardContextMenu();
         // Known by the caption the edit gives it (translated or not).
@@ -226,6 +238,23 @@ NumberTyping numberTyping(const Field& field, bool shownAsText)
 
 NumberTyping NumberTypingOf(const Field& field) { return numberTyping(field, false); }
 
+QString OneLineText(const QString& given)
+{
+    QString text = given;
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+bool PastesNothing(const QString& given, bool number)
+{
+    return number ? given.trimmed().isEmpty() : OneLineText(given).isEmpty();
+}
+
 NumberTyping NumberCellTyping(const Field& field) { return numberTyping(field, true); }
 
 bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QString& typed, bool* tooManyDecimals)
@@ -258,6 +287,10 @@ bool pasteIntoCell(QAbstractItemView* view)
     if (!(view->editTriggers() & QAbstractItemView::AnyKeyPressed) || !at.isValid()
         || !(at.flags() & Qt::ItemIsEditable) || !(at.flags() & Qt::ItemIsEnabled))
         return false;
+    // Nothing to paste: the cell is not even opened.
+    const bool number = at.data(TextCellDelegate::NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None;
+    if (PastesNothing(QGuiApplication::clipboard()->text(), number))
+        return true;
     view->edit(at);
     QWidget* editor = QApplication::focusWidget();
     if (!editor || editor == view || !view->viewport()->isAncestorOf(editor))
@@ -281,6 +314,9 @@ void PasteInto(QWidget* w)
     auto* filter = static_cast<NumberTypingFilter*>(
         w->findChild<QObject*>(QLatin1String(kFilterName), Qt::FindDirectChildrenOnly));
     if (filter && qobject_cast<QLineEdit*>(w) && filter->paste(QClipboard::Clipboard))
+        return;
+    // A line edit's own paste of nothing would remove what is selected.
+    if (qobject_cast<QLineEdit*>(w) && QGuiApplication::clipboard()->text().isEmpty())
         return;
     // Something that takes no paste (a button, a list) is left as it is.
     if (w->metaObject()->indexOfMethod("paste()") >= 0)

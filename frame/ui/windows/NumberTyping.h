@@ -9,6 +9,8 @@
 // window's 贴上) is checked as the same text typed: taken whole, or refused
 // in words with the edit's text kept. A click that enters the edit selects
 // the number shown, as Tab does, so that the number typed next replaces it.
+// An edit of a text under this watch takes a paste as one line, as it is
+// typed (OneLineText). A paste of nothing changes nothing.
 #include <QString>
 #include <functional>
 
@@ -39,13 +41,23 @@ bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QS
                      bool* tooManyDecimals = nullptr);
 
 // The edit follows `typing`, asked at each key: the field behind it may change.
+// While it gives None, an edit without an input mask takes a paste as one line.
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
+
+// A text pasted into a one-line edit, as typing would have given it: without
+// the line end a spreadsheet's cell is copied with, its other line breaks and
+// tabs blanks (which would be kept, unseen, in the stored text).
+QString OneLineText(const QString& given);
+// Whether a paste of `given` puts nothing in: an empty text, or for a number
+// only blanks.
+bool PastesNothing(const QString& given, bool number);
 
 // Pastes the clipboard into the widget with the keys as the user's paste
 // does: into an edit of a number checked as above. A grid's cell not typed
 // into takes it as a key typed there: its editor opens over its text and
 // the paste goes in, checked as that editor checks it. Where nothing would
-// take a key, the paste beeps.
+// take a key, the paste beeps. A paste of nothing changes nothing and opens
+// no cell.
 void PasteInto(QWidget* w);
 
 } // namespace qw

@@ -46,10 +46,10 @@ void TextCellDelegate::limitEditor(QWidget* editor, const QModelIndex& index)
     else if (const int columns = index.data(TextColumnsRole).toInt(); columns > 0)
         SetDbcsMaxLength(edit, columns);
     const NumberTyping typing = index.data(NumberTypingRole).value<NumberTyping>();
-    if (typing.kind == NumberTyping::None)
-        return;
+    // A text cell's too: it takes a paste as one line.
     KeepNumberTyping(edit, [typing] { return typing; });
-    edit->setProperty(kAmountCell, true);
+    if (typing.kind != NumberTyping::None)
+        edit->setProperty(kAmountCell, true);
 }
 
 bool TextCellDelegate::eventFilter(QObject* watched, QEvent* event)

@@ -7,7 +7,8 @@
 // (SetAccountMaxLength). An amount cell takes what the amount edits take
 // (NumberTyping): a second point or a letter is refused, a decimal beyond the
 // amount's with a message, a paste as the same text typed, so that the cell
-// keeps what was typed. Enter in a grid that takes typing, in a cell typed
+// keeps what was typed; a text cell takes a paste as the text typed, in one
+// line (OneLineText). Enter in a grid that takes typing, in a cell typed
 // into or not (or in a widget standing in a cell), gives the text to the
 // grid and moves to the next cell that takes typing, as Tab does, and stays
 // on the last one: it never reaches the dialog's default button. An amount

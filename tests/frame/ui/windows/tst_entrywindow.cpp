@@ -972,6 +972,9 @@ private Q_SLOTS:
             QTest::addRow("%s, what fits", how) << keys << "上海A1" << "上海A1";
             // As an input method's phrase: what no longer fits is not taken in part.
             QTest::addRow("%s, beyond the field", how) << keys << "上海浦东发展" << "旧附注";
+            // A spreadsheet's cell comes with its line end, a row of cells with tabs.
+            QTest::addRow("%s, a sheet's cell", how) << keys << "Beijing\r\n" << "Beijing";
+            QTest::addRow("%s, a sheet's cells", how) << keys << "北京\t分\n" << "北京 分";
         }
     }
     // A text cell chosen, not typed into, takes a paste as the same text
