@@ -361,6 +361,45 @@ private Q_SLOTS:
         QCOMPARE(stored("C1"), kept);
     }
 
+    void dataEditTakesAPasteAsTyped_data()
+    {
+        QTest::addColumn<bool>("keys");   // Ctrl+V, else the main window's 贴上
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        for (const bool keys : {true, false}) {
+            const char* how = keys ? "Ctrl+V" : "贴上";
+            QTest::addRow("%s, a sheet's cell", how) << keys << "上海银行\r\n" << "上海银行";
+            QTest::addRow("%s, a sheet's cells", how) << keys << "上海\t银行\n" << "上海 银行";
+            QTest::addRow("%s, beyond the field", how) << keys << "上海浦东发展银行股份有限公司\n" << "旧名称";
+            QTest::addRow("%s, nothing", how) << keys << "" << "旧名称";
+        }
+    }
+    // A name pasted over the one typed: as typed, in one line, within the
+    // field; an empty clipboard leaves it.
+    void dataEditTakesAPasteAsTyped()
+    {
+        QFETCH(bool, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        TCatFm w(db);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.NewAC->trigger();
+        QTest::keyClicks(w.no, "C3");
+        QTest::keyClick(w.no, Qt::Key_Tab);
+        QVERIFY(w.name->hasFocus());
+        qwtest::typeText(w.name, "旧名称");
+        w.name->selectAll();
+        QGuiApplication::clipboard()->setText(pasted);
+        if (keys)
+            QTest::keyClick(w.name, Qt::Key_V, Qt::ControlModifier);
+        else
+            PasteInto(w.name);
+        QCOMPARE(w.name->text(), kept);
+        w.SaveAc->trigger();
+        QCOMPARE(stored("C3"), kept);
+    }
+
     // A limit narrower than the field's, and a validator of the window's own
     // inside it.
     void narrowerLimitAndOwnValidatorHold()
