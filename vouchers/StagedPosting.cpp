@@ -158,6 +158,25 @@ void StagedPosting::markPosted(const QString& stagedNo, const QString& number)
         throw EDbError(QStringLiteral("%1: 暂存凭证 %2 已不在或已过帐").arg(tacjrn::kTable, stagedNo));
 }
 
+void StagedPosting::refuseLinesWithoutHeader()
+{
+    // Left in the staged tables, for the user to delete or mend.
+    QSet<QString> headers;
+    const ResultSet hs = Query(m_db, tacjrn::kTable).select({tacjrn::kJrnNo}).exec();
+    for (int i = 0; i < hs.size(); ++i)
+        headers.insert(hs.text(i, tacjrn::kJrnNo).trimmed());
+    const ResultSet ls = Query(m_db, tacjrm::kTable).select({tacjrm::kJrnNo}).orderBy(tacjrm::kJrnNo).exec();
+    QString last;
+    for (int i = 0; i < ls.size(); ++i) {
+        const QString no = ls.text(i, tacjrm::kJrnNo).trimmed();
+        if (no == last)
+            continue;
+        last = no;
+        if (!headers.contains(no))
+            refuse(no, StagedHeaderMissing);
+    }
+}
+
 struct StagedPosting::Staged {
     QString number;
     QDate date;
@@ -517,6 +536,7 @@ StagedPostingResult StagedPosting::run(bool markPrinted)
             s.lines = Query(m_db, tacjrm::kTable).where(Cond::eq(tacjrm::kJrnNo, s.number)).orderBy(tacjrm::kItem).exec();
             postOne(s);
         }
+        refuseLinesWithoutHeader();
         PostTransferNotes();
         PostTransferInvoices();
         if (m_zeroRate) {

@@ -22,6 +22,9 @@ class TableUseLock;
 // The name of the use lock of the staged tables (in the year folder).
 inline const QString StagedTablesUse = QStringLiteral("TACJRM");
 inline const QString StagedInUseByPosting = QStringLiteral("进销存凭证过帐中, 请稍后再试!");
+// Staged lines whose header is gone (deleted while a line was being added):
+// the posting goes by the headers, so they are named, never posted unseen.
+inline const QString StagedHeaderMissing = QStringLiteral("只有分录, 没有凭证表头");
 inline const QString StagedInUseByWindow = QStringLiteral("进销存凭证编修中(其他视窗或工作站), 无法过帐!");
 
 struct StagedPostingResult {
@@ -60,6 +63,8 @@ private:
     struct Staged;
     bool postOne(const Staged& s);
     bool refuse(const QString& stagedNo, const QString& reason);
+    // Lines whose header is gone: one error each, never posted.
+    void refuseLinesWithoutHeader();
     void markPosted(const QString& stagedNo, const QString& number);
     void removePosted();
 

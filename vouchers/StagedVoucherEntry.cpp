@@ -11,6 +11,9 @@
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
+#include "frame/data/SqlValues.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -19,6 +22,7 @@
 #include "vouchers/ledger/LedgerPosting.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace qw {
 
@@ -64,6 +68,11 @@ StagedVoucherEntry::StagedVoucherEntry(std::unique_ptr<TableUseLock> use, QObjec
     // Cells are written one by one while another workstation may have the
     // same line open.
     t->setRefuseStaleWrites(true);
+    // ... or may have deleted the voucher.
+    t->setRowWords([](Table& tbl) {
+        return QStringLiteral("凭证 %1 分录 %2")
+            .arg(tbl.field(tacjrm::kJrnNo).asString().trimmed(), QString::number(tbl.field(tacjrm::kItem).asFloat()));
+    });
     auto accounts = std::make_shared<Names>();
     auto departments = std::make_shared<Names>();
     auto projects = std::make_shared<Names>();
@@ -148,75 +157,153 @@ void StagedVoucherEntry::postEdit()
         m.post();
 }
 
-QString StagedVoucherEntry::MoveToDate(const QDate& date)
+QVariantMap StagedVoucherEntry::ShownLine()
 {
-    if (!date.isValid() || !CanDoAction(ActStagedDate))
+    Table* m = MasterDataSet();
+    return m && m->isOpen() && m->hasRecord() && !m->isEditing() ? m->rowValues() : QVariantMap();
+}
+
+namespace {
+
+QString shownText(const QVariantMap& line, const QString& field) { return line.value(field).toString().trimmed(); }
+
+StoredRecord stagedVoucher(const QString& number)
+{
+    return {tacjrn::kTable, {{tacjrn::kJrnNo, number}}, QStringLiteral("凭证 %1").arg(number)};
+}
+
+StoredRecord stagedLine(const QVariantMap& line)
+{
+    const QString number = shownText(line, tacjrm::kJrnNo);
+    const double item = line.value(tacjrm::kItem).toDouble();
+    return {tacjrm::kTable,
+            {{tacjrm::kJrnNo, number}, {tacjrm::kItem, item}},
+            QStringLiteral("凭证 %1 分录 %2").arg(number, QString::number(item))};
+}
+
+// What identifies the line shown: a voucher staged later under the same
+// number is another one, whose lines hold other values.
+ShownFields shownIdentity(const QVariantMap& line)
+{
+    return {{tacjrm::kJrnDa, line.value(tacjrm::kJrnDa), QStringLiteral("凭证日期")},
+            {tacjrm::kSbjNo, line.value(tacjrm::kSbjNo), QStringLiteral("科目代号")},
+            {tacjrm::kJramt, line.value(tacjrm::kJramt), QStringLiteral("凭证金额")}};
+}
+
+} // namespace
+
+void StagedVoucherEntry::showStored()
+{
+    Table& m = *MasterDataSet();
+    if (m.isEditing())
+        m.cancel();
+    // Every row the grid holds is read again, the current one too.
+    m.databasePtr()->touch();
+    m.refresh();
+}
+
+template <class Write>
+auto StagedVoucherEntry::asShown(Write write)
+{
+    try {
+        return write();
+    } catch (const ERecordGone&) {
+        showStored();
+        throw;
+    } catch (const EEditConflict&) {
+        showStored();
+        throw;
+    }
+}
+
+QString StagedVoucherEntry::MoveToDate(const QVariantMap& shown, const QDate& date)
+{
+    if (!date.isValid() || shown.isEmpty() || !CanDoAction(ActStagedDate))
         return {};
     Table& m = *MasterDataSet();
-    const QString old = CurrentNumber();
+    const QString old = shownText(shown, tacjrm::kJrnNo);
     auto db = m.databasePtr();
-    QString number;
-    {
+    const QString number = asShown([&] {
         // The new number and the move under one write lock: no other window takes the number meanwhile.
         Transaction tx(db);
+        RequireAsShown(db, stagedLine(shown), shownIdentity(shown));
         Table lines(db, tacjrm::kTable);
         lines.open();
-        number = NextVoucherNo(&lines, tacjrm::kJrnNo, 0, date);
+        QString next = NextVoucherNo(&lines, tacjrm::kJrnNo, 0, date);
         // A header without lines holds its number too.
         Table headers(db, tacjrn::kTable);
         headers.open();
         const QString byHeader = NextVoucherNo(&headers, tacjrn::kJrnNo, 0, date);
-        if (byHeader > number)
-            number = byHeader;
-        Update(db, tacjrm::kTable).set(tacjrm::kJrnNo, number).set(tacjrm::kJrnDa, date).where(Cond::eq(tacjrm::kJrnNo, old)).exec();
-        Update(db, tacjrn::kTable).set(tacjrn::kJrnNo, number).set(tacjrn::kJrnDa, date).where(Cond::eq(tacjrn::kJrnNo, old)).exec();
-        Update(db, tactax::kTable).set(tactax::kJrnNo, number).set(tactax::kTaxDa, date).where(Cond::eq(tactax::kJrnNo, old)).exec();
+        if (byHeader > next)
+            next = byHeader;
+        Update(db, tacjrm::kTable).set(tacjrm::kJrnNo, next).set(tacjrm::kJrnDa, date).where(Cond::eq(tacjrm::kJrnNo, old)).exec();
+        Update(db, tacjrn::kTable).set(tacjrn::kJrnNo, next).set(tacjrn::kJrnDa, date).where(Cond::eq(tacjrn::kJrnNo, old)).exec();
+        Update(db, tactax::kTable).set(tactax::kJrnNo, next).set(tactax::kTaxDa, date).where(Cond::eq(tactax::kJrnNo, old)).exec();
         Update(db, tticket::kTable)
-            .set(tticket::kRecpay0No, number)
+            .set(tticket::kRecpay0No, next)
             .set(tticket::kRecpay0Da, date)
             .where(Cond::eq(tticket::kRecpay0No, old))
             .exec();
         tx.commit();
-    }
+        return next;
+    });
     m.refresh();
     m.locate(tacjrm::kJrnNo, number);
     return number;
 }
 
-bool StagedVoucherEntry::SetAccount(const QString& account)
+// One field of the line shown, written only over the value the user saw.
+bool StagedVoucherEntry::setShownField(const QVariantMap& shown, const QString& field, const QString& label,
+                                       const QVariant& value)
 {
-    if (account.trimmed().isEmpty() || !CanDoAction(ActStagedAccount))
-        return false;
     Table& m = *MasterDataSet();
-    EditWithRetry(m);
-    m.setValue(tacjrm::kSbjNo, account.trimmed());
-    postEdit();
+    if (m.isEditing())
+        m.post();
+    if (SameFieldValue(*m.def().field(field), shown.value(field), value))
+        return true;
+    asShown([&] {
+        UpdateAsShown(m.databasePtr(), stagedLine(shown), {{field, shown.value(field), label}}, {{field, value}});
+    });
+    m.refresh();
     return true;
 }
 
-bool StagedVoucherEntry::SetDescription(const QString& description)
+bool StagedVoucherEntry::SetAccount(const QVariantMap& shown, const QString& account)
 {
-    if (description.trimmed().isEmpty() || !CanDoAction(ActStagedDescription))
+    if (account.trimmed().isEmpty() || shown.isEmpty() || !CanDoAction(ActStagedAccount))
         return false;
-    Table& m = *MasterDataSet();
-    EditWithRetry(m);
-    m.setValue(tacjrm::kDspName, description);
-    postEdit();
-    return true;
+    return setShownField(shown, tacjrm::kSbjNo, QStringLiteral("科目代号"), account.trimmed());
 }
 
-double StagedVoucherEntry::AddLine(const StagedNewLine& line)
+bool StagedVoucherEntry::SetDescription(const QVariantMap& shown, const QString& description)
 {
-    if (!CanDoAction(ActStagedAddLine))
+    if (description.trimmed().isEmpty() || shown.isEmpty() || !CanDoAction(ActStagedDescription))
+        return false;
+    return setShownField(shown, tacjrm::kDspName, QStringLiteral("凭证摘要"), description);
+}
+
+double StagedVoucherEntry::AddLine(const QVariantMap& shown, const StagedNewLine& line)
+{
+    if (shown.isEmpty() || !CanDoAction(ActStagedAddLine))
         return 0;
     Table& m = *MasterDataSet();
-    const QString number = CurrentNumber();
-    const QDate date = m.field(tacjrm::kJrnDa).asDate();
-    const double item = NextNumberFloat(&m, tacjrm::kJrnNo, tacjrm::kItem, number);
-    InsertRow(m.databasePtr(), tacjrm::kTable,
-              {{tacjrm::kJrnNo, number}, {tacjrm::kItem, item}, {tacjrm::kJrnDa, date}, {tacjrm::kSbjNo, line.account.trimmed()},
-               {tacjrm::kDspName, line.description}, {tacjrm::kJramt, RoundAmount(AmountDecimals, line.amount)},
-               {tacjrm::kDepNo, line.department.trimmed()}, {tacjrm::kPrjNo, line.project.trimmed()}});
+    if (m.isEditing())
+        m.post();
+    const QString number = shownText(shown, tacjrm::kJrnNo);
+    const QDate date = shown.value(tacjrm::kJrnDa).toDate();
+    auto db = m.databasePtr();
+    const double item = asShown([&] {
+        // The number and the line under one write lock.
+        Transaction tx(db);
+        const double next = NextNumberFloat(&m, tacjrm::kJrnNo, tacjrm::kItem, number);
+        InsertUnder(db, stagedVoucher(number), tacjrm::kTable,
+                    {{tacjrm::kJrnNo, number}, {tacjrm::kItem, next}, {tacjrm::kJrnDa, date},
+                     {tacjrm::kSbjNo, line.account.trimmed()}, {tacjrm::kDspName, line.description},
+                     {tacjrm::kJramt, RoundAmount(AmountDecimals, line.amount)},
+                     {tacjrm::kDepNo, line.department.trimmed()}, {tacjrm::kPrjNo, line.project.trimmed()}});
+        tx.commit();
+        return next;
+    });
     m.refresh();
     m.locate({tacjrm::kJrnNo, tacjrm::kItem}, {number, item});
     return item;
@@ -227,27 +314,34 @@ void StagedVoucherEntry::ToggleRedInk()
     if (!CanDoAction(ActStagedAddLine))
         return;
     Table& m = *MasterDataSet();
-    EditWithRetry(m);
-    m.setValue(tacjrm::kForceDc, !m.field(tacjrm::kForceDc).asBoolean());
-    postEdit();
+    if (m.isEditing())
+        m.post();
+    // The mark as the grid shows it: one toggled elsewhere meanwhile is not toggled back.
+    const QVariantMap shown = ShownLine();
+    setShownField(shown, tacjrm::kForceDc, QStringLiteral("强制"), !shown.value(tacjrm::kForceDc).toBool());
 }
 
 bool StagedVoucherEntry::DeleteVoucher()
 {
     if (!CanDoAction(ActStagedDelete))
         return false;
+    Table& m = *MasterDataSet();
+    if (m.isEditing())
+        m.post();
+    const QVariantMap shown = ShownLine();
     if (!AskDelete(QStringLiteral("进销存凭证")))
         return false;
-    Table& m = *MasterDataSet();
-    const QString number = CurrentNumber();
+    const QString number = shownText(shown, tacjrm::kJrnNo);
     auto db = m.databasePtr();
-    {
-        // Its staged invoices and notes stay.
+    asShown([&] {
+        // Its staged invoices and notes stay. Lines left without their
+        // header are deleted the same way.
         Transaction tx(db);
+        RequireAsShown(db, stagedLine(shown), shownIdentity(shown));
         DeleteRows(db, tacjrm::kTable, Cond::eq(tacjrm::kJrnNo, number));
         DeleteRows(db, tacjrn::kTable, Cond::eq(tacjrn::kJrnNo, number));
         tx.commit();
-    }
+    });
     m.refresh();
     return true;
 }
@@ -273,6 +367,12 @@ QString StagedVoucherEntry::CheckBalance(bool* ran)
                              .orderBy(tacjrm::kJrnNo)
                              .orderBy(tacjrm::kItem)
                              .exec();
+    QSet<QString> headers;
+    {
+        const ResultSet hs = Query(m.databasePtr(), tacjrn::kTable).select({tacjrn::kJrnNo}).exec();
+        for (int i = 0; i < hs.size(); ++i)
+            headers.insert(hs.text(i, tacjrn::kJrnNo).trimmed());
+    }
     {
         ProgressShown progress(QStringLiteral("检查中..., 请稍待"));
         int i = 0;
@@ -284,7 +384,12 @@ QString StagedVoucherEntry::CheckBalance(bool* ran)
                 sum += LineEffect(RoundAmount(AmountDecimals, rs.number(i, tacjrm::kJramt)),
                                   rs.value(i, tacjrm::kForceDc).toBool());
             sum = RoundAmount(AmountDecimals, sum);
-            if (sum != 0) {
+            if (!headers.contains(no.trimmed())) {
+                // Never posted: the posting goes by the headers.
+                unbalanced = no.trimmed();
+                after = i;
+                ShowMsg(QStringLiteral("%1 %2, 不会过帐!").arg(unbalanced, StagedHeaderMissing), 2);
+            } else if (sum != 0) {
                 unbalanced = no.trimmed();
                 after = i;
                 ShowMsg(QStringLiteral("%1 不平衡 %2").arg(unbalanced, FormatAmount(AmountDecimals, false, false, sum)), 2);

@@ -6,6 +6,7 @@
 #include "frame/shell/EntryController.h"
 
 #include <QDate>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -47,19 +48,27 @@ public:
     int LineCount();
     QString CurrentNumber();
 
-    // Moves the current staged voucher with its lines, header, staged
-    // invoices and notes to the date under a new staged number (given back;
-    // empty when nothing changed).
-    QString MoveToDate(const QDate& date);
-    bool SetAccount(const QString& account);
-    bool SetDescription(const QString& description);
-    // A line of the current staged voucher after its last; gives its ITEM.
-    double AddLine(const StagedNewLine& line);
+    // The current line as the grid shows it: what the actions below write
+    // over, taken when the user chooses the action (before its dialog).
+    // Each refuses with ERecordGone or EEditConflict, nothing written, when
+    // another workstation deleted or changed meanwhile what it writes over;
+    // the grid then shows what is stored.
+    QVariantMap ShownLine();
+    // Moves the staged voucher of the line shown, with its lines, header,
+    // staged invoices and notes, to the date under a new staged number
+    // (given back; empty when nothing changed).
+    QString MoveToDate(const QVariantMap& shown, const QDate& date);
+    bool SetAccount(const QVariantMap& shown, const QString& account);
+    bool SetDescription(const QVariantMap& shown, const QString& description);
+    // A line after the last of the staged voucher shown, only while its
+    // header is stored; gives its ITEM.
+    double AddLine(const QVariantMap& shown, const StagedNewLine& line);
     void ToggleRedInk();
     // After the confirmation; false when declined.
     bool DeleteVoucher();
     // After the confirmation: the first staged voucher that does not balance
-    // (the table left on the line after it), or empty when all balance.
+    // or whose lines have no header (the table left on the line after it),
+    // or empty when all are sound.
     QString CheckBalance(bool* ran = nullptr);
 
     void Destroy() override;
@@ -73,6 +82,11 @@ protected:
 private:
     void codeInput(Field& field, const QString& text, const QString& table);
     void postEdit();
+    // The grid read again after a refusal, before the user is told.
+    void showStored();
+    template <class Write>
+    auto asShown(Write write);
+    bool setShownField(const QVariantMap& shown, const QString& field, const QString& label, const QVariant& value);
     std::unique_ptr<TableUseLock> m_use;
 };
 

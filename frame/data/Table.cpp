@@ -1105,7 +1105,12 @@ void Table::edit()
         return;
     }
     beforeEdit(*this);
-    Row fresh = readRow(m_cur.rowid);
+    Row fresh;
+    if (!tryReadRow(m_cur.rowid, fresh)) {
+        if (m_rowWords)
+            refuseGoneRow();
+        throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+    }
     m_cur = fresh;
     if (m_refuseStale)
         m_editBase = fresh.v;
@@ -1236,8 +1241,12 @@ void Table::post()
                                         .arg(Database::quoteName(m_name), sets.join(QLatin1Char(','))),
                                     binds, m_name)
                               .rowsAffected;
-            if (n == 0)
+            if (n == 0) {
+                staleCheck.reset();
+                if (m_rowWords)
+                    refuseGoneRow();
                 throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+            }
         }
         if (staleCheck)
             staleCheck->commit();
@@ -1259,8 +1268,11 @@ void Table::post()
 
 int Table::staleField(Row& stored)
 {
-    if (!tryReadRow(m_buf.rowid, stored))
+    if (!tryReadRow(m_buf.rowid, stored)) {
+        if (m_rowWords)
+            refuseGoneRow();
         throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+    }
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const QVariant& base = size_t(i) < m_editBase.size() ? m_editBase[size_t(i)] : m_cur.v[size_t(i)];
         if (m_modified[size_t(i)] && stored.v[size_t(i)] != base)
@@ -1285,6 +1297,23 @@ void Table::endStaleEdit(Row stored, int field)
         Q_EMIT recordChanged();
     }
     throw EEditConflict(label, m_name, m_def.fields[field].name);
+}
+
+void Table::refuseGoneRow()
+{
+    // Named while the cursor still holds the row.
+    const QString words = m_rowWords(*this);
+    const bool editing = isEditing();
+    m_buf = Row();
+    m_editBase.clear();
+    m_state = State::Browse;
+    // Every cursor and grid of this process reads again, and this one
+    // stands where the table now stands.
+    m_db->touch();
+    refresh();
+    if (editing && !controlsDisabled())
+        Q_EMIT stateChanged();
+    throw ERecordGone(words, m_name);
 }
 
 void Table::cancel()

@@ -220,6 +220,11 @@ public:
     // edit(shown)), with EEditConflict, and leaves the row as it is now stored.
     void setRefuseStaleWrites(bool on) { m_refuseStale = on; }
     bool refusesStaleWrites() const { return m_refuseStale; }
+    // The current row in the user's words ("凭证 260112001 分录 10"): a row
+    // another workstation deleted after it was shown is then refused by
+    // edit() and post() as ERecordGone in those words, the cursor moved on
+    // to where the table now stands, instead of naming the table.
+    void setRowWords(std::function<QString(Table&)> words) { m_rowWords = std::move(words); }
 
     // Fields.
     int fieldCount() const { return int(m_props.size()); }
@@ -298,6 +303,7 @@ private:
     // edit began from (-1: none); `stored` is the row as stored now.
     int staleField(Row& stored);
     [[noreturn]] void endStaleEdit(Row stored, int field);
+    [[noreturn]] void refuseGoneRow();
     bool tryReadRow(qint64 rowid, Row& out);
 
     std::shared_ptr<Database> m_db;
@@ -310,6 +316,7 @@ private:
     State m_state = State::Inactive;
     bool m_hasCur = false;
     bool m_refuseStale = false;
+    std::function<QString(Table&)> m_rowWords;
     Row m_cur;
     bool m_eof = true;
     bool m_bof = true;

@@ -85,7 +85,7 @@ private Q_SLOTS:
         stageTwoDays();
         openEntry();
         goTo("260105001", 20);
-        const QString moved = entry->MoveToDate(QDate(2026, 1, 9));
+        const QString moved = entry->MoveToDate(entry->ShownLine(), QDate(2026, 1, 9));
         // 001 and 002 of the 9th are taken (002 by a header alone).
         QCOMPARE(moved, QString("260109003"));
         QCOMPARE(entry->CurrentNumber(), moved);
@@ -104,7 +104,7 @@ private Q_SLOTS:
         // The other voucher of the 5th stays where it was.
         QCOMPARE(Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260105002")).count().scalar().toInt(), 3);
         // No date, nothing moved.
-        QCOMPARE(entry->MoveToDate(QDate()), QString());
+        QCOMPARE(entry->MoveToDate(entry->ShownLine(), QDate()), QString());
     }
 
     void anAddedLineFollowsTheHighestLineOfItsVoucher()
@@ -112,7 +112,7 @@ private Q_SLOTS:
         stageTwoDays();
         openEntry();
         goTo("260105001", 10);
-        const double item = entry->AddLine({"6102", 12.345, "B0", QStringLiteral("加"), ""});
+        const double item = entry->AddLine(entry->ShownLine(), {"6102", 12.345, "B0", QStringLiteral("加"), ""});
         QCOMPARE(item, 21.0);
         const ResultSet l = Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260105001") && Cond::eq("ITEM", 21.0)).exec();
         QCOMPARE(l.size(), 1);
@@ -129,9 +129,9 @@ private Q_SLOTS:
         stageTwoDays();
         openEntry();
         goTo("260105002", 1);
-        QVERIFY(entry->SetAccount("6102"));
-        QVERIFY(!entry->SetAccount("  "));
-        QVERIFY(entry->SetDescription(QStringLiteral("新摘要")));
+        QVERIFY(entry->SetAccount(entry->ShownLine(), "6102"));
+        QVERIFY(!entry->SetAccount(entry->ShownLine(), "  "));
+        QVERIFY(entry->SetDescription(entry->ShownLine(), QStringLiteral("新摘要")));
         entry->ToggleRedInk();
         const ResultSet l = Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260105002")).orderBy("ITEM").exec();
         QCOMPARE(l.text(0, "SBJ_NO"), QString("6102"));
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
         // Balanced now: back to where the check started.
         goTo("260105002", 3);
-        QVERIFY(entry->SetDescription("x"));
+        QVERIFY(entry->SetDescription(entry->ShownLine(), "x"));
         Update(db, "TACJRM").set("JRAMT", -20.0).where(Cond::eq("JRN_NO", "260105002") && Cond::eq("ITEM", 3.0)).exec();
         lines().refresh();
         goTo("260105002", 2);
@@ -197,10 +197,10 @@ private Q_SLOTS:
     void onAnEmptyTableEveryActionIsRefused()
     {
         openEntry();
-        QCOMPARE(entry->MoveToDate(QDate(2026, 1, 9)), QString());
-        QVERIFY(!entry->SetAccount("6101"));
-        QVERIFY(!entry->SetDescription("x"));
-        QCOMPARE(entry->AddLine({"6101", 1, "", "", ""}), 0.0);
+        QCOMPARE(entry->MoveToDate(entry->ShownLine(), QDate(2026, 1, 9)), QString());
+        QVERIFY(!entry->SetAccount(entry->ShownLine(), "6101"));
+        QVERIFY(!entry->SetDescription(entry->ShownLine(), "x"));
+        QCOMPARE(entry->AddLine(entry->ShownLine(), {"6101", 1, "", "", ""}), 0.0);
         QVERIFY(!entry->DeleteVoucher());
         bool ran = true;
         QCOMPARE(entry->CheckBalance(&ran), QString());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         }
         QCOMPARE(stored(theirs).toString(), typed(theirs, false));
         // The next edit starts from the line as stored, and is saved.
-        QVERIFY(entry->SetDescription(QStringLiteral("再改")));
+        QVERIFY(entry->SetDescription(entry->ShownLine(), QStringLiteral("再改")));
         QCOMPARE(stored("DSP_NAME").toString(), QStringLiteral("再改"));
         QCOMPARE(stored(theirs).toString(), typed(theirs, false));
         other.Destroy();

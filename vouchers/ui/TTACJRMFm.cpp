@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/DataSource.h"
+#include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/data/Table.h"
@@ -176,6 +177,11 @@ TTACJRMFm::TTACJRMFm(std::unique_ptr<TableUseLock> use, QWidget* parent)
                         [this] { entry()->ToggleRedInk(); });
     m_layout->addLayout(row);
     refreshCount();
+    // A grid refusal that read the lines again (a voucher deleted meanwhile) counts them again.
+    connect(t, &Table::recordChanged, this, [this] {
+        if (entry()->MasterDataSet()->databasePtr()->dataVersion() != m_countedVersion)
+            refreshCount();
+    });
     OnStateChanged(entry()->State());
     // Every column and a screenful of lines.
     resize(DBGrid1->verticalHeader()->sizeHint().width() + DBGrid1->horizontalHeader()->length()
@@ -199,7 +205,18 @@ QAction* TTACJRMFm::addButton(QLayout* row, const QString& text, const QString& 
     row->addWidget(b);
     connect(b, &QPushButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
-    connect(a, &QAction::triggered, this, [this, run] { runAction(run); });
+    // The count follows what is stored, also after a refusal (before its message).
+    connect(a, &QAction::triggered, this, [this, run] {
+        runAction([this, run] {
+            try {
+                run();
+            } catch (...) {
+                refreshCount();
+                throw;
+            }
+            refreshCount();
+        });
+    });
     return a;
 }
 
@@ -211,7 +228,11 @@ void TTACJRMFm::OnStateChanged(int state)
             a->setEnabled(state == StBrowse);
 }
 
-void TTACJRMFm::refreshCount() { lbCount->setText(QString::number(entry()->LineCount())); }
+void TTACJRMFm::refreshCount()
+{
+    m_countedVersion = entry()->MasterDataSet()->databasePtr()->dataVersion();
+    lbCount->setText(QString::number(entry()->LineCount()));
+}
 
 bool TTACJRMFm::eventFilter(QObject* watched, QEvent* e)
 {
@@ -238,9 +259,10 @@ void TTACJRMFm::EdJrnDaAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
+    const QVariantMap shown = entry()->ShownLine();
     TF1J1DFm dlg(entry()->CurrentNumber(), t->field(tacjrm::kJrnDa).asDate(), this);
     if (dlg.exec() == QDialog::Accepted)
-        entry()->MoveToDate(dlg.date());
+        entry()->MoveToDate(shown, dlg.date());
 }
 
 void TTACJRMFm::EdSbjAcExecute()
@@ -248,9 +270,10 @@ void TTACJRMFm::EdSbjAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
+    const QVariantMap shown = entry()->ShownLine();
     TF1J2DFm dlg(t->field(tacjrm::kSbjNo).asString().trimmed(), this);
     if (dlg.exec() == QDialog::Accepted)
-        entry()->SetAccount(dlg.account());
+        entry()->SetAccount(shown, dlg.account());
 }
 
 void TTACJRMFm::EdDspAcExecute()
@@ -258,9 +281,10 @@ void TTACJRMFm::EdDspAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
+    const QVariantMap shown = entry()->ShownLine();
     TF1J3DFm dlg(t->field(tacjrm::kDspName).asString(), this);
     if (dlg.exec() == QDialog::Accepted)
-        entry()->SetDescription(dlg.description());
+        entry()->SetDescription(shown, dlg.description());
 }
 
 void TTACJRMFm::AddAcjrmAcExecute()
@@ -268,17 +292,15 @@ void TTACJRMFm::AddAcjrmAcExecute()
     Table* t = entry()->MasterDataSet();
     if (t->isEmpty() || entry()->State() != StBrowse)
         return;
+    const QVariantMap shown = entry()->ShownLine();
     TF1J4DFm dlg(entry()->CurrentNumber(), this);
-    if (dlg.exec() == QDialog::Accepted) {
-        entry()->AddLine(dlg.line());
-        refreshCount();
-    }
+    if (dlg.exec() == QDialog::Accepted)
+        entry()->AddLine(shown, dlg.line());
 }
 
 void TTACJRMFm::DelJrnAcExecute()
 {
-    if (entry()->DeleteVoucher())
-        refreshCount();
+    entry()->DeleteVoucher();
 }
 
 void TTACJRMFm::ChkJrnAcExecute()

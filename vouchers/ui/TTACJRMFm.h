@@ -40,6 +40,7 @@ private:
     QAction* addButton(QLayout* row, const QString& text, const QString& hint, const QKeySequence& key,
                        const std::function<void()>& run);
     void refreshCount();
+    quint64 m_countedVersion = 0;   // the data version the count was read at
     void EdJrnDaAcExecute();
     void EdSbjAcExecute();
     void DelJrnAcExecute();
