@@ -1005,6 +1005,11 @@ VoucherData VoucherEntryController::voucherAsRead() const
     return v;
 }
 
+QString VoucherEntryController::RecordWords()
+{
+    return QStringLiteral("凭证 %1").arg(Headers().field(acjrn::kJrnNo).asString().trimmed());
+}
+
 void VoucherEntryController::refuseInWindowWords(const EEditConflict& conflict)
 {
     const struct {

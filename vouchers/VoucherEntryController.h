@@ -157,6 +157,8 @@ Q_SIGNALS:
     void lineItemsRequested();
 
 protected:
+    // "凭证 260112001".
+    QString RecordWords() override;
     bool CanDoAction(int action) override;
     void RestoreAfterFailedWrite(int kind) override;
     void StateChanged(int state) override;

@@ -110,7 +110,13 @@ bool EditLock(Table& t, const QString& description)
         t.refresh();
         return true;
     }
-    t.refresh();   // also fails when the row is gone
+    const qint64 row = t.rowId();
+    t.refresh();
+    if (t.rowId() != row) {
+        // Gone: the cursor moved on to another record, which the user did not choose.
+        ShowMsg(QStringLiteral("这笔 %1 已被其它使用者删除!").arg(description), 2);
+        return false;
+    }
     if (!t.field(kLockField).asBoolean()) {
         // Freed between the attempt and the read: try once more.
         if (setLockFlag(t, true, true) == 1) {

@@ -430,7 +430,8 @@ bool EntryController::Edit()
         return false;
     // A record lock a failed delete could not free yet goes first; a record
     // found deleted after all leaves another in view, not to be edited unseen.
-    if (rereadStored(true))
+    const ShownRecord shown = shownRecord();
+    if (rereadStored(true) || !stillShown(shown))
         return false;
     if (m_master->isEmpty()) {
         // Nothing to lock: the descendant's check says why nothing happens.
@@ -468,7 +469,9 @@ bool EntryController::Delete()
 {
     if (m_state != StBrowse)
         return false;
-    if (rereadStored(true))
+    // Only the record the user chose is asked about.
+    const ShownRecord shown = shownRecord();
+    if (rereadStored(true) || !stillShown(shown))
         return false;
     m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     const bool empty = m_master->isEmpty();
@@ -568,6 +571,8 @@ bool EntryController::Delete()
     } catch (...) {
         unread = std::current_exception();
         m_rereadPending = true;
+        // Still in view until the next step reads again.
+        m_deletedUnread = deletingRow;
     }
     browseAfterWrite(unread);
     tellAfterWrite();
@@ -841,6 +846,61 @@ bool EntryController::rereadStored(bool mustSucceed)
     if (deletedAfterAll)
         ShowMsg(QStringLiteral("上次删除已确认完成, 这笔资料已从资料库伺服器删除; 视窗显示的是目前的资料"), 2);
     return deletedAfterAll;
+}
+
+QString EntryController::RecordWords()
+{
+    QStringList words{m_baseCaption};
+    for (const QString& f : m_master->def().primaryKey)
+        if (m_master->hasField(f))
+            words << m_master->field(f).asString().trimmed();
+    return words.join(QLatin1Char(' '));
+}
+
+EntryController::ShownRecord EntryController::shownRecord()
+{
+    ShownRecord shown;
+    if (!m_master || !m_master->isOpen() || !m_master->hasRecord())
+        return shown;
+    shown.rowid = m_master->rowId();
+    for (const QString& f : m_master->def().primaryKey)
+        if (m_master->hasField(f))
+            shown.key.insert(f, m_master->field(f).value());
+    shown.words = RecordWords();
+    return shown;
+}
+
+bool EntryController::stillShown(const ShownRecord& shown)
+{
+    if (!shown.rowid)
+        return true;
+    TablePtr row = CloneTable(*m_master);
+    if (!row->isOpen())
+        row->open();
+    bool there = true;
+    try {
+        row->gotoBookmark({shown.rowid});
+    } catch (const ESaveCut&) {
+        throw;
+    } catch (const EDbError&) {
+        there = false;
+    }
+    // A record stored anew in its place (a number given again) is another one.
+    for (auto it = shown.key.cbegin(); there && it != shown.key.cend(); ++it)
+        there = SameFieldValue(*row->def().field(it.key()), row->field(it.key()).value(), it.value());
+    if (there) {
+        if (m_master->rowId() != shown.rowid)
+            m_master->gotoBookmark({shown.rowid});
+        return true;
+    }
+    const bool ownDelete = shown.rowid == std::exchange(m_deletedUnread, 0);
+    // Where the table now stands is shown before the user is told.
+    if (m_master->rowId() == shown.rowid)
+        m_master->refresh();
+    ShowMsg(ownDelete ? QStringLiteral("%1 已经删除, 视窗显示的是目前的资料!").arg(shown.words)
+                      : QStringLiteral("%1 已被其它使用者删除, 视窗显示的是目前的资料!").arg(shown.words),
+            2);
+    return false;
 }
 
 void EntryController::endConflictingEdit()

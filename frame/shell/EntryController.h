@@ -268,6 +268,10 @@ protected:
     QString BufferNameFor(const QString& tableName);
     // The edited record as it was read when the edit began (empty while not editing a stored record).
     const QVariantMap& ReadRow() const { return m_readRow; }
+    // The master's current record in the user's words, for a message that
+    // it is gone: the base caption and its key ("凭证 260112001" in the
+    // voucher windows).
+    virtual QString RecordWords();
 
     bool m_copying = false;   // a buffer is being filled: no new-record defaults
 
@@ -291,6 +295,18 @@ private:
     // when a delete the server could not confirm turns out done: the window
     // then shows another record than the one the user had in view.
     bool rereadStored(bool mustSucceed);
+    // The record the window shows when the user asks to edit or delete it,
+    // taken before anything reads again.
+    struct ShownRecord {
+        qint64 rowid = 0;
+        QVariantMap key;
+        QString words;
+    };
+    ShownRecord shownRecord();
+    // Whether the record shown is still stored (and the master on it);
+    // otherwise the user is told, the window shows where the table now
+    // stands, and nothing is asked of another record.
+    bool stillShown(const ShownRecord& shown);
     class SaveScope;
     void releaseBufferNames();
 
@@ -310,6 +326,7 @@ private:
     int m_finishPending = 0;        // ... or a committed one its FinishWrite (its kind)
     qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)
     qint64 m_lostDelete = 0;        // the row of a delete told "may have been done"
+    qint64 m_deletedUnread = 0;     // the row of a delete done whose re-read failed
     bool m_serverAway = false;
     QString m_lostSave;   // a save told "may have been stored", as the data layer names it
     QStringList m_afterWrite;   // TellAfterWrite
