@@ -12,8 +12,10 @@
 #include "frame/shell/UiPort.h"
 #include "frame/data/TableAccess.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Query.h"
 #include "tax/MediaFiling.h"
+#include "vouchers/ledger/VoucherPolicy.h"
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <algorithm>
@@ -601,6 +603,7 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
         r.item = rs.value(i, acjrm::kItem).toInt();
         r.date = rs.value(i, acjrm::kJrnDa).toDate();
         r.dspName = d;
+        r.shownDsp = d;
         r.invoice = DbcsMid(d, 1, 10);
         r.taxForm = format;
         r.taxType = DbcsMid(d, 11, 2);
@@ -626,11 +629,12 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
     VoucherWriter writer;
     const auto db = writer.database();
     int written = 0;
-    // Told once every row is stored: a box waiting inside a row's save
-    // would hold every workstation's saves.
-    QStringList missing;
-    const auto told = [&missing](const QString& text) {
-        return missing.isEmpty() ? text : text + QLatin1Char('\n') + missing.join(QLatin1Char('\n'));
+    // Missing invoices and rows not written back, told once every row is
+    // stored: a box waiting inside a row's save would hold every
+    // workstation's saves.
+    QStringList notes;
+    const auto told = [&notes](const QString& text) {
+        return notes.isEmpty() ? text : text + QLatin1Char('\n') + notes.join(QLatin1Char('\n'));
     };
     try {
         const ProgressShown shown(QStringLiteral("摘要回写中..."));
@@ -642,8 +646,26 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
             const QString no = DbcsMid(r.dspName, 1, 10);
             const QString format = DbcsMid(r.dspName, 13, 1);
             Transaction tx(db);
-            if (!writer.setLineDescription(r.jrnNo, r.item, r.dspName))
+            // Written only over the line as the window showed it; one
+            // another user changed, deleted or approved meanwhile keeps
+            // what is stored, and is told with the rest.
+            const QString approval = VoucherRefusal(
+                VoucherAlteration::Change,
+                Query(db, acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, r.jrnNo)).scalar());
+            const QString line = QStringLiteral("凭证 %1 分录 %2").arg(r.jrnNo.trimmed()).arg(r.item);
+            if (!approval.isEmpty()) {
+                notes << QStringLiteral("%1: %2").arg(line, approval);
                 continue;
+            }
+            try {
+                writer.setLineDescription(r.jrnNo, r.item, r.shownDsp, r.dspName);
+            } catch (const ERecordGone& e) {
+                notes << e.message();
+                continue;
+            } catch (const EEditConflict& e) {
+                notes << QStringLiteral("%1: %2").arg(line, e.message());
+                continue;
+            }
             const Cond key = Cond::eq(taxou::kTaxNo, no) && Cond::eq(taxou::kFormat, format);
             const bool known = Query(db, file).where(key).exists();
             if (known) {
@@ -657,7 +679,7 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
             tx.commit();
             ++written;
             if (!known)
-                missing << no + format + QStringLiteral(" 不存在发票档");
+                notes << no + format + QStringLiteral(" 不存在发票档");
         }
     } catch (const ESilentAbort&) {
         throw;
@@ -674,8 +696,8 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
             throw EDbError(told(said + q->message()), q->detail());
         throw EDbError(told(said + QString::fromUtf8(e.what())));
     }
-    if (!missing.isEmpty())
-        ShowMsg(missing.join(QLatin1Char('\n')), 2);
+    if (!notes.isEmpty())
+        ShowMsg(notes.join(QLatin1Char('\n')), 2);
     return written;
 }
 
@@ -888,8 +910,13 @@ InvoiceListText BuildInvoiceDetailList(const InvoiceListConditions& c, InputStat
         if (c.fromTaxFiles)
             return CollectTaxFileRows(out, c.format, c.first, c.last);
         QVector<InvoiceRow> rows = CollectVoucherRows(out, c.format, c.first, c.last);
-        if (!rows.isEmpty() && editSummaries && editSummaries(rows, out) > 0)
-            rows = CollectVoucherRows(out, c.format, c.first, c.last);
+        if (!rows.isEmpty() && editSummaries) {
+            editSummaries(rows, out);
+            // As stored now: what was written back, and what another user
+            // changed meanwhile in its place.
+            if (std::any_of(rows.cbegin(), rows.cend(), [](const InvoiceRow& r) { return r.updated; }))
+                rows = CollectVoucherRows(out, c.format, c.first, c.last);
+        }
         return rows;
     };
     if (!output) {

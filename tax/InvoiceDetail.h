@@ -25,6 +25,7 @@ struct InvoiceRow {
     double stot = 0;
     double tax = 0;
     bool updated = false;   // the description was edited
+    QString shownDsp;       // the line's description as read, which a write-back writes over
 };
 
 // The printed lines and the new-sheet marks ("NEW" in Flag).

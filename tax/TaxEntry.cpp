@@ -562,7 +562,8 @@ bool BuildVoucherTaxSummary(const QVariantMap& invoice, const QString& voucherNo
             continue;
         if (DbcsLeft(rs.text(i, acjrm::kDspName), 10).trimmed() != invoiceNo.trimmed())
             continue;
-        writer.setLineDescription(voucherNo.trimmed(), rs.number(i, acjrm::kItem),
+        // Over the description just read: one changed since is not written over.
+        writer.setLineDescription(voucherNo.trimmed(), rs.number(i, acjrm::kItem), rs.text(i, acjrm::kDspName),
                                   TaxTransferDescription(invoice, output));
         return true;
     }

@@ -12,6 +12,8 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -250,14 +252,22 @@ QString LedgerTotalsText(const LedgerTotals& t)
         .arg(amt(t.opening, 19), amt(t.debit, 19), amt(t.credit, 19), amt(t.balance, 23));
 }
 
-void ChangeLineDescription(const QString& voucherNo, double item, const QString& description)
+void ChangeLineDescription(const QString& voucherNo, double item, const QString& shown, const QString& description)
 {
+    if (description == shown)
+        return;
     const auto db = DataDatabase().get();
+    const StoredRecord voucher{acjrn::kTable, {{acjrn::kJrnNo, voucherNo}}, QStringLiteral("凭证 %1").arg(voucherNo.trimmed())};
+    const StoredRecord storedLine{acjrm::kTable,
+                                  {{acjrm::kJrnNo, voucherNo}, {acjrm::kItem, item}},
+                                  QStringLiteral("凭证 %1 分录 %2").arg(voucherNo.trimmed(), QString::number(item))};
     Table header(db, acjrn::kTable);
     header.open();
     if (!header.findKey({voucherNo}))
-        ShowMsg(QStringLiteral("ACJRN 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
-    const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.field(acjrn::kClsfld).value());
+        throw ERecordGone(voucher.words, acjrn::kTable);
+    // Refused before anything is written; checked again inside the write.
+    const QVariant approval = header.field(acjrn::kClsfld).value();
+    const QString refusal = VoucherRefusal(VoucherAlteration::Change, approval);
     if (!refusal.isEmpty())
         ShowMsg(refusal, 1);
     CheckClosingDate(header.field(acjrn::kJrnDa).asDate());
@@ -266,14 +276,17 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     Table line(db, acjrm::kTable);
     line.open();
     if (!line.findKey({voucherNo, item}))
-        ShowMsg(QStringLiteral("ACJRM 源表找不到该笔纪录 %1!").arg(voucherNo), 1);
+        throw ERecordGone(storedLine.words, acjrm::kTable);
     Transaction tx(db);
+    // Over the line as the list showed it, of a voucher still not approved.
+    RequireAsShown(db, voucher, {{acjrn::kClsfld, approval, QStringLiteral("审核状态")}});
+    RequireAsShown(db, storedLine, {{acjrm::kDspName, shown, QStringLiteral("摘要")}});
+    EditWithRetry(line);
     QVariantMap old;
     for (int i = 0; i < line.fieldCount(); ++i)
         old.insert(line.field(i).fieldName(), line.field(i).value());
     old.insert(l_acjrm::kUsername, logUser);
     WriteChangeLog(acjrm::kTable, old, false);
-    EditWithRetry(line);
     line.field(acjrm::kDspName).setValue(description);
     SetOpenItemKeys(line, true);
     line.post();

@@ -80,10 +80,14 @@ LedgerTotals LedgerQueryTotals(const LedgerQuery& query);
 // "期初金额: ...\n\r借方金额: ...\n\r贷方金额: ...\n\r余额: ..." with the amounts right-aligned.
 QString LedgerTotalsText(const LedgerTotals& totals);
 
-// Writes a new description into the stored line (number, item): refused
-// (a message, kind 1) when the voucher is approved or dated on or before the
-// closing date; the line's old version goes to the change log and its
-// open-item keys are made again. Amounts and totals are not touched.
-void ChangeLineDescription(const QString& voucherNo, double item, const QString& description);
+// Writes a new description into the stored line (number, item) over the
+// description `shown` in the list (nothing written when they are the same):
+// refused (a message, kind 1) when the voucher is approved or dated on or
+// before the closing date; ERecordGone when the voucher or line is gone,
+// EEditConflict when the description or the approval is no longer as shown
+// (another user saved meanwhile), nothing written. The line's old version
+// goes to the change log and its open-item keys are made again. Amounts and
+// totals are not touched.
+void ChangeLineDescription(const QString& voucherNo, double item, const QString& shown, const QString& description);
 
 } // namespace qw

@@ -400,7 +400,7 @@ private Q_SLOTS:
         const ResultSet rs = Query(db, "ACJRM").where(Cond::eq("JRN_NO", v2)).orderBy("ITEM").exec();
         bool refused = false;
         try {
-            ChangeLineDescription(v2, rs.number(0, "ITEM"), "changed");
+            ChangeLineDescription(v2, rs.number(0, "ITEM"), rs.text(0, "DSP_NAME"), "changed");
         } catch (const ESilentAbort&) {
             refused = true;
         }
@@ -413,10 +413,10 @@ private Q_SLOTS:
     void descriptionChangeRefusedOnClosedDate()
     {
         ClosingDate = QDate(2026, 3, 31);
-        const double item = Query(db, "ACJRM").select({"ITEM"}).where(Cond::eq("JRN_NO", v1)).orderBy("ITEM").scalar().toDouble();
+        const ResultSet rs = Query(db, "ACJRM").where(Cond::eq("JRN_NO", v1)).orderBy("ITEM").exec();
         bool refused = false;
         try {
-            ChangeLineDescription(v1, item, "changed");
+            ChangeLineDescription(v1, rs.number(0, "ITEM"), rs.text(0, "DSP_NAME"), "changed");
         } catch (const ESilentAbort&) {
             refused = true;
         }
@@ -433,7 +433,7 @@ private Q_SLOTS:
         const double balance = GroupBalanceAt("1101", true, true, QString(), QDate(2026, 12, 31));
         const int logs = Query(db, "L_ACJRM").count().scalar().toInt();
         const ResultSet rs = Query(db, "ACJRM").where(Cond::eq("JRN_NO", v1)).orderBy("ITEM").exec();
-        ChangeLineDescription(v1, rs.number(0, "ITEM"), text("c1 改后摘要"));
+        ChangeLineDescription(v1, rs.number(0, "ITEM"), rs.text(0, "DSP_NAME"), text("c1 改后摘要"));
         const ResultSet after = Query(db, "ACJRM").where(Cond::eq("JRN_NO", v1)).orderBy("ITEM").exec();
         QCOMPARE(after.text(0, "DSP_NAME"), text("c1 改后摘要"));
         QCOMPARE(after.number(0, "JRAMT"), 100.0);

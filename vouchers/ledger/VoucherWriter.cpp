@@ -13,6 +13,7 @@
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/SqlValues.h"
 #include "vouchers/ledger/LedgerSources.h"
 #include "vouchers/ledger/UnapprovedTotals.h"
@@ -1075,18 +1076,52 @@ void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
     }
 }
 
-bool VoucherWriter::setLineDescription(const QString& number, double item, const QString& description)
+namespace {
+
+StoredRecord storedVoucher(const QString& number)
 {
+    return {acjrn::kTable, {{acjrn::kJrnNo, number}}, QStringLiteral("凭证 %1").arg(number.trimmed())};
+}
+
+} // namespace
+
+void VoucherWriter::setLineDescription(const QString& number, double item, const QString& shown,
+                                       const QString& description)
+{
+    if (description == shown)
+        return;
     m_logTime = QDateTime::currentDateTime();
     Transaction tx(m_db);
+    const ResultSet header = Query(m_db, acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, number)).exec();
+    if (header.isEmpty())
+        throw ERecordGone(storedVoucher(number).words, acjrn::kTable);
+    // Approved meanwhile: changed no more, as in the voucher windows.
+    const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.value(0, 0));
+    if (!refusal.isEmpty())
+        throw EAppErr(refusal);
+    const StoredRecord line{acjrm::kTable,
+                            {{acjrm::kJrnNo, number}, {acjrm::kItem, item}},
+                            QStringLiteral("凭证 %1 分录 %2").arg(number.trimmed(), QString::number(item))};
     const ResultSet rs = Query(m_db, acjrm::kTable).where(lineKey(number, item)).exec();
     if (rs.isEmpty())
-        return false;
+        throw ERecordGone(line.words, acjrm::kTable);
     const QVariantMap old = rowOf(rs, 0);
     logRow(acjrm::kTable, old, false, old.value(RowWriterField).toString());
-    Update(m_db, acjrm::kTable).set(acjrm::kDspName, description).where(lineKey(number, item)).exec();
+    UpdateAsShown(m_db, line, {{acjrm::kDspName, shown, QStringLiteral("摘要")}}, {{acjrm::kDspName, description}});
     tx.commit();
-    return true;
+}
+
+void VoucherWriter::requireAsRead(const VoucherData& asRead) const
+{
+    const QString number = asRead.header.number;
+    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
+    if (stored.isEmpty())
+        throw ERecordGone(storedVoucher(number).words, acjrn::kTable);
+    QHash<double, QVariantMap> lines;
+    const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        lines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
+    refuseChangedSinceRead(m_db, rowOf(stored, 0), lines, asRead);
 }
 
 void VoucherWriter::remove(const QString& number)

@@ -108,10 +108,18 @@ public:
     // check shows its totals). An approved voucher is refused (EAppErr with
     // VoucherRefusal's message) and stays as it is.
     void remove(const QString& number);
-    // Rewrites one line's description (DSP_NAME) only; the line's old version
-    // goes to the change log, the balances are not touched. False when the
-    // voucher has no such line.
-    bool setLineDescription(const QString& number, double item, const QString& description);
+    // Rewrites one line's description (DSP_NAME) only, over the description
+    // `shown` (nothing written when they are the same); the line's old
+    // version goes to the change log, the balances are not touched. Refused,
+    // nothing written: ERecordGone when the voucher or the line is gone,
+    // EEditConflict when the description is no longer the one shown (another
+    // user changed it, or the line's number now holds another line), EAppErr
+    // with VoucherRefusal's message when the voucher is approved.
+    void setLineDescription(const QString& number, double item, const QString& shown, const QString& description);
+    // Inside the caller's transaction: the stored voucher (header, lines and
+    // line items) is still as `asRead` holds it, as saveChanged compares it;
+    // ERecordGone when it is gone, EEditConflict when it changed.
+    void requireAsRead(const VoucherData& asRead) const;
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;
 

@@ -2,7 +2,9 @@
 
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/session/Globals.h"
+#include "frame/data/Query.h"
 #include "frame/data/Table.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/WorkTableModel.h"
@@ -58,9 +60,14 @@ void TACJRMQEFm::ChangeDspExecute()
         return;
     const double item = currentValue(ledgerqueryrows::kItem).toDouble();
     TablePtr line = OpenTable(acjrm::kTable);
-    if (!line->findKey({no, item}))
-        return;
-    QString dsp = line->field(acjrm::kDspName).asString();
+    const bool found = line->findKey({no, item});
+    if (!found) {
+        CloseTable(line);
+        showStoredLine(no, item);
+        throw ERecordGone(QStringLiteral("凭证 %1 分录 %2").arg(no.trimmed(), QString::number(item)), acjrm::kTable);
+    }
+    // The editor starts from the description the list shows, which the save compares with.
+    QString dsp = currentValue(ledgerqueryrows::kDspName).toString();
     const bool accepted = EditStoredLineDsp(*line, dsp, this);
     CloseTable(line);
     if (accepted)
@@ -71,12 +78,40 @@ void TACJRMQEFm::storeDescription(const QString& description)
 {
     const QString no = currentValue(ledgerqueryrows::kJrnNo).toString();
     const double item = currentValue(ledgerqueryrows::kItem).toDouble();
-    ChangeLineDescription(no, item, description);
+    const QString shown = currentValue(ledgerqueryrows::kDspName).toString();
+    try {
+        ChangeLineDescription(no, item, shown, description);
+    } catch (const ERecordGone&) {
+        showStoredLine(no, item);
+        throw;
+    } catch (const EEditConflict&) {
+        showStoredLine(no, item);
+        throw;
+    }
     Table& w = work();
     if (w.locate({ledgerqueryrows::kJrnNo, ledgerqueryrows::kItem}, {no, item})) {
         w.edit();
         w.field(ledgerqueryrows::kDspName).setValue(description);
         w.post();
+    }
+    reloadKeepingRow();
+}
+
+void TACJRMQEFm::showStoredLine(const QString& no, double item)
+{
+    const ResultSet stored = Query(DataDatabase().get(), acjrm::kTable)
+                                 .select({acjrm::kDspName})
+                                 .where(Cond::eq(acjrm::kJrnNo, no) && Cond::eq(acjrm::kItem, item))
+                                 .exec();
+    Table& w = work();
+    if (w.locate({ledgerqueryrows::kJrnNo, ledgerqueryrows::kItem}, {no, item})) {
+        if (stored.isEmpty()) {
+            w.remove();
+        } else {
+            w.edit();
+            w.field(ledgerqueryrows::kDspName).setValue(stored.value(0, 0));
+            w.post();
+        }
     }
     reloadKeepingRow();
 }

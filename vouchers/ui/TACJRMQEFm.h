@@ -20,10 +20,13 @@ public:
     // nothing for a restricted user.
     void ChangeDspExecute();
     void SumExecute();
-    // The description written to the line and shown (what the editor gives).
+    // The description written to the line over the one the list shows,
+    // and shown (what the editor gives). A line another user changed or
+    // deleted meanwhile is refused and shown as stored.
     void storeDescription(const QString& description);
 
 private:
+    void showStoredLine(const QString& no, double item);
     LedgerQuery m_query;
 };
 
