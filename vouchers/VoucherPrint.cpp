@@ -7,6 +7,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -192,7 +193,7 @@ QStringList insertFields(int layout)
 // Builds a print table: `each` hands the vouchers in order to the copy, which
 // notes the record number of each voucher's last row.
 template <class Each>
-int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* voucherEnds)
+int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* voucherEnds, PrintedVouchers* printed)
 {
     work.close();
     const QString name = VoucherPrintTableName(batch, layout);
@@ -203,7 +204,11 @@ int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* vouch
         Transaction tx(temp);
         BulkInsert out(temp, name, insertFields(layout));
         RowWriter writer(layout, out);
+        const VoucherWriter vouchers;
         each([&](const QString& number) {
+            // Read before its rows: one saved in between is refused its mark, never marked unprinted.
+            if (printed)
+                printed->insert(number, vouchers.load(number));
             const int n = writer.copyVoucher(number);
             rows += n;
             if (n > 0 && voucherEnds)
@@ -430,12 +435,14 @@ LineTexts SplitLineTextR5(VoucherLineRole role, const ControlCodes& codes, const
 
 // ---------------------------------------------------------------- work tables
 
-int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds)
+int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds,
+                           PrintedVouchers* printed)
 {
-    return buildTable(work, layout, false, [&](const auto& copy) { copy(number); }, voucherEnds);
+    return buildTable(work, layout, false, [&](const auto& copy) { copy(number); }, voucherEnds, printed);
 }
 
-int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds)
+int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds,
+                           PrintedVouchers* printed)
 {
     const auto db = DataDatabase().get();
     QStringList numbers;
@@ -476,7 +483,7 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
                                             copy(no);
                                         }
                                     },
-                                    voucherEnds);
+                                    voucherEnds, printed);
         HideProgress();
         return rows;
     } catch (...) {
@@ -556,16 +563,37 @@ QString VoucherCreditText(int layout, double amount, bool redInk, bool foreign)
 
 // ---------------------------------------------------------------- marks
 
-bool SetVoucherPrinted(const QString& number)
+bool SetVoucherPrinted(const QString& number, const VoucherData* asPrinted)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
+    if (asPrinted)
+        VoucherWriter().requireAsRead(*asPrinted);
     const int n = Update(db, acjrn::kTable)
                       .set(acjrn::kPrnOk, true)
                       .where(Cond::eq(acjrn::kJrnNo, number) && Cond::isEmpty(acjrn::kPrnOk))
                       .exec();
     tx.commit();
     return n > 0;
+}
+
+QStringList SetVouchersPrinted(const QStringList& numbers, const PrintedVouchers& printed, QStringList* told)
+{
+    QStringList marked;
+    for (const QString& no : numbers) {
+        const auto asPrinted = printed.constFind(no);
+        try {
+            if (SetVoucherPrinted(no, asPrinted == printed.constEnd() ? nullptr : &*asPrinted))
+                marked << no;
+        } catch (const ERecordGone&) {
+            if (told)
+                *told << QStringLiteral("凭证 %1 在列印之后已被其它使用者删除").arg(no.trimmed());
+        } catch (const EEditConflict&) {
+            if (told)
+                *told << QStringLiteral("凭证 %1 在列印之后已被其它使用者修改, 未标为已列印, 请重新列印").arg(no.trimmed());
+        }
+    }
+    return marked;
 }
 
 QStringList VouchersOnPages(const VoucherPages& pages, int fromPage, int toPage)

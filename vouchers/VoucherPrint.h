@@ -4,6 +4,7 @@
 // gives by its account's role, the carried totals per page, the cell texts
 // and the print marks of ACJRN.
 #include "frame/data/FieldDefs.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDate>
 #include <QHash>
@@ -84,8 +85,13 @@ struct VoucherBatchFilter {
 // the progress window (a cancel stops collecting). `voucherEnds` gets the
 // record number of each voucher's last row (a forced page end in a batch).
 // Gives the number of rows.
-int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds = nullptr);
-int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds);
+// `printed` gets each voucher as it was read for the table, which its print
+// mark compares with (SetVouchersPrinted).
+using PrintedVouchers = QHash<QString, VoucherData>;
+int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds = nullptr,
+                           PrintedVouchers* printed = nullptr);
+int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds,
+                           PrintedVouchers* printed = nullptr);
 
 // Running totals of each page and the page numbers within a voucher, from the
 // rows of the print table and the record numbers that end the pages.
@@ -102,8 +108,14 @@ QString VoucherDebitText(int layout, double amount, bool redInk, const QString& 
                          bool foreign);
 QString VoucherCreditText(int layout, double amount, bool redInk, bool foreign);
 
-// Sets PRN_OK of a voucher when not set; true when it was written.
-bool SetVoucherPrinted(const QString& number);
+// Sets PRN_OK of a voucher when not set; true when it was written. With
+// `asPrinted` only while the voucher is still stored as it was printed:
+// ERecordGone or EEditConflict otherwise, nothing written.
+bool SetVoucherPrinted(const QString& number, const VoucherData* asPrinted = nullptr);
+// The print marks of a print job's vouchers, each written only over the
+// voucher as its rows were read (`printed`); gives those marked. One another
+// user changed or deleted since is left unmarked, and named in `told`.
+QStringList SetVouchersPrinted(const QStringList& numbers, const PrintedVouchers& printed, QStringList* told);
 // The vouchers of the table whose pages lie all within [fromPage, toPage], in
 // table order.
 QStringList VouchersOnPages(const VoucherPages& pages, int fromPage, int toPage);

@@ -377,7 +377,8 @@ int TAcjrnRBase::BuildSingle(const QString& number)
     PrintTable = nullptr;
     PageBreaks.clear();
     PageEnds.clear();
-    const int n = BuildVoucherPrintTable(*m_work, m_layout, number);
+    m_printed.clear();
+    const int n = BuildVoucherPrintTable(*m_work, m_layout, number, nullptr, &m_printed);
     PrintTable = m_work.get();
     return n;
 }
@@ -390,7 +391,8 @@ int TAcjrnRBase::BuildBatch(const VoucherBatchFilter& filter)
     PageBreaks.clear();
     PageEnds.clear();
     QList<int> ends;
-    const int n = BuildVoucherBatchTable(*m_work, m_layout, filter, &ends);
+    m_printed.clear();
+    const int n = BuildVoucherBatchTable(*m_work, m_layout, filter, &ends, &m_printed);
     PrintTable = m_work.get();
     for (int e : ends)
         AddPageBreak(e);
@@ -531,9 +533,10 @@ void TAcjrnRBase::MarkVouchersPrinted()
         from = 1;
         to = PageCount();
     }
-    for (const QString& no : VouchersOnPages(m_pages, from, to))
-        if (SetVoucherPrinted(no))
-            m_marked << no;
+    QStringList told;
+    m_marked = SetVouchersPrinted(VouchersOnPages(m_pages, from, to), m_printed, &told);
+    if (!told.isEmpty())
+        ShowMsg(told.join(QLatin1Char('\n')), 2);
 }
 
 std::unique_ptr<TAcjrnRBase> CreateVoucherLayout(int layout)

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<Table> m_headers;
     VoucherPages m_pages;
     QStringList m_marked;
+    PrintedVouchers m_printed;   // as read for the print table
     TCellProperty m_cell;
 };
 
