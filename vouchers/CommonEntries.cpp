@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/TableAccess.h"
 
 #include <QDate>
@@ -24,10 +25,12 @@ void SaveVoucherAsCommonEntry(const QString& jrnNo, const QString& code, const Q
     // Checked again inside the write: another workstation may have taken it.
     if (!CommonEntryCodeFree(code))
         throw EAppErr(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("分录编号 ") + code));
+    // The voucher the window showed, not an empty entry once another user deleted it.
+    RequireStored(db, {acjrn::kTable, {{acjrn::kJrnNo, jrnNo}}, QStringLiteral("凭证 %1").arg(jrnNo.trimmed())});
     const ResultSet head = Query(db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, jrnNo)).exec();
     InsertRow(db, acmon::kTable,
               {{acmon::kJrnNo, code}, {acmon::kRemark, name},
-               {acmon::kPieces, head.isEmpty() ? QVariant(0) : head.value(0, acmon::kPieces)},
+               {acmon::kPieces, head.value(0, acmon::kPieces)},
                {acmon::kCreDa, QDate::currentDate()}});
     const QStringList fields{acjrm::kSbjNo, acjrm::kJramt, acjrm::kDepNo,  acjrm::kDspName, acjrm::kPrjNo,
                              acjrm::kRemark, acjrm::kRate,  acjrm::kForAmt, acjrm::kForceDc, acjrm::kToFor};

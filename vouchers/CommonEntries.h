@@ -11,7 +11,8 @@ bool CommonEntryCodeFree(const QString& code);
 // Saves the stored voucher `jrnNo` as the common entry `code` named `name`:
 // PIECES, CRE_DA today, and every line in order as ITEM 10, 20, 30 ... with
 // its account, amount, department, descriptions, project, rate, foreign
-// amount and marks. One transaction; EAppErr when the code is taken.
+// amount and marks. One transaction; EAppErr when the code is taken,
+// ERecordGone when the voucher is no longer stored (nothing saved).
 void SaveVoucherAsCommonEntry(const QString& jrnNo, const QString& code, const QString& name);
 
 } // namespace qw

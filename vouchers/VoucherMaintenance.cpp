@@ -6,6 +6,8 @@
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -161,20 +163,44 @@ int DeleteVouchersByKind(const QString& kind)
                                    .where(Cond::eq(acjrn::kAdjust, k))
                                    .orderBy(acjrn::kJrnNo)
                                    .exec();
-    ProgressWindow progress(QStringLiteral("集体删除凭证中...可按 Esc 键中途放弃删除"), true);
-    VoucherWriter writer;
+    QStringList passedOver;   // changed or deleted by another user since the list was read
     int n = 0;
-    for (int i = 0; i < vouchers.size(); ++i) {
-        if (ProgressCancelled())
-            break;
-        // A voucher that may not be deleted (approved) is passed over without a word.
-        if (!VoucherRefusal(VoucherAlteration::Delete, vouchers.value(i, acjrn::kClsfld)).isEmpty())
-            continue;
-        StepProgress(QStringLiteral("凭证删除中... 第 %1 笔").arg(n + 1));
-        writer.remove(vouchers.text(i, acjrn::kJrnNo));
-        ++n;
-        Ui().processEvents();
+    {
+        ProgressWindow progress(QStringLiteral("集体删除凭证中...可按 Esc 键中途放弃删除"), true);
+        VoucherWriter writer;
+        const auto db = writer.database();
+        for (int i = 0; i < vouchers.size(); ++i) {
+            if (ProgressCancelled())
+                break;
+            // A voucher that may not be deleted (approved) is passed over without a word.
+            const QVariant approval = vouchers.value(i, acjrn::kClsfld);
+            if (!VoucherRefusal(VoucherAlteration::Delete, approval).isEmpty())
+                continue;
+            const QString no = vouchers.text(i, acjrn::kJrnNo);
+            StepProgress(QStringLiteral("凭证删除中... 第 %1 笔").arg(n + 1));
+            try {
+                // Still of the kind, and still not approved, as the list read it.
+                Transaction tx(db);
+                RequireAsShown(db, {acjrn::kTable, {{acjrn::kJrnNo, no}}, QStringLiteral("凭证 %1").arg(no.trimmed())},
+                               {{acjrn::kAdjust, k, QStringLiteral("凭证性质")},
+                                {acjrn::kClsfld, approval, QStringLiteral("审核状态")}});
+                writer.remove(no);
+                tx.commit();
+            } catch (const ERecordGone& e) {
+                passedOver << e.words() + QStringLiteral(" 已被其它使用者删除");
+                continue;
+            } catch (const EEditConflict& e) {
+                passedOver << QStringLiteral("凭证 %1 的 %2 已被其它使用者修改, 未删除")
+                                  .arg(no.trimmed(), e.field() == acjrn::kAdjust ? QStringLiteral("凭证性质")
+                                                                                 : QStringLiteral("审核状态"));
+                continue;
+            }
+            ++n;
+            Ui().processEvents();
+        }
     }
+    if (!passedOver.isEmpty())
+        ShowMsg(passedOver.join(QLatin1Char('\n')), 2);
     return n;
 }
 

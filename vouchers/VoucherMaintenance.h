@@ -43,7 +43,9 @@ DateCorrection CorrectVoucherDate(const QString& number, const QDate& newDate);
 int ReplaceVoucherAccount(const QString& oldAccount, const QString& newAccount, int month1, int month2);
 
 // The vouchers deleted; stops before the next voucher once the progress
-// window is cancelled.
+// window is cancelled. Each is deleted only while still of the kind and
+// unapproved, as the list was read; one another user changed or deleted
+// meanwhile is passed over and named once the run ends.
 int DeleteVouchersByKind(const QString& kind);
 
 } // namespace qw

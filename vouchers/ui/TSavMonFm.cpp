@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Table.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/DbcsEdit.h"
@@ -54,7 +55,13 @@ void RunSaveAsCommonEntry(Table& headers, QWidget* parent)
     const QString number = headers.field(acjrn::kJrnNo).asString();
     if (dlg.exec() != QDialog::Accepted)
         return;
-    SaveVoucherAsCommonEntry(number, dlg.Edit1->text().trimmed(), dlg.Edit2->text());
+    try {
+        SaveVoucherAsCommonEntry(number, dlg.Edit1->text().trimmed(), dlg.Edit2->text());
+    } catch (const ERecordGone&) {
+        // The voucher window shows where the vouchers now stand before the user is told.
+        headers.refresh();
+        throw;
+    }
 }
 
 } // namespace qw
