@@ -192,6 +192,13 @@ ShownFields shownIdentity(const QVariantMap& line)
 
 } // namespace
 
+bool StagedVoucherEntry::mayActOn(const QVariantMap& shown)
+{
+    // The line shown, not the table as read since: a voucher deleted
+    // meanwhile is told, not passed over in silence.
+    return !shown.isEmpty() && State() == StBrowse;
+}
+
 void StagedVoucherEntry::showStored()
 {
     Table& m = *MasterDataSet();
@@ -218,7 +225,7 @@ auto StagedVoucherEntry::asShown(Write write)
 
 QString StagedVoucherEntry::MoveToDate(const QVariantMap& shown, const QDate& date)
 {
-    if (!date.isValid() || shown.isEmpty() || !CanDoAction(ActStagedDate))
+    if (!date.isValid() || !mayActOn(shown))
         return {};
     Table& m = *MasterDataSet();
     const QString old = shownText(shown, tacjrm::kJrnNo);
@@ -270,21 +277,21 @@ bool StagedVoucherEntry::setShownField(const QVariantMap& shown, const QString& 
 
 bool StagedVoucherEntry::SetAccount(const QVariantMap& shown, const QString& account)
 {
-    if (account.trimmed().isEmpty() || shown.isEmpty() || !CanDoAction(ActStagedAccount))
+    if (account.trimmed().isEmpty() || !mayActOn(shown))
         return false;
     return setShownField(shown, tacjrm::kSbjNo, QStringLiteral("科目代号"), account.trimmed());
 }
 
 bool StagedVoucherEntry::SetDescription(const QVariantMap& shown, const QString& description)
 {
-    if (description.trimmed().isEmpty() || shown.isEmpty() || !CanDoAction(ActStagedDescription))
+    if (description.trimmed().isEmpty() || !mayActOn(shown))
         return false;
     return setShownField(shown, tacjrm::kDspName, QStringLiteral("凭证摘要"), description);
 }
 
 double StagedVoucherEntry::AddLine(const QVariantMap& shown, const StagedNewLine& line)
 {
-    if (shown.isEmpty() || !CanDoAction(ActStagedAddLine))
+    if (!mayActOn(shown))
         return 0;
     Table& m = *MasterDataSet();
     if (m.isEditing())

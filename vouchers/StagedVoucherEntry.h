@@ -82,6 +82,7 @@ protected:
 private:
     void codeInput(Field& field, const QString& text, const QString& table);
     void postEdit();
+    bool mayActOn(const QVariantMap& shown);
     // The grid read again after a refusal, before the user is told.
     void showStored();
     template <class Write>

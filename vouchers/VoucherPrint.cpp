@@ -567,8 +567,9 @@ bool SetVoucherPrinted(const QString& number, const VoucherData* asPrinted)
 {
     const auto db = DataDatabase().get();
     Transaction tx(db);
+    // An approval given meanwhile leaves what was printed as it is.
     if (asPrinted)
-        VoucherWriter().requireAsRead(*asPrinted);
+        VoucherWriter().requireAsRead(*asPrinted, false);
     const int n = Update(db, acjrn::kTable)
                       .set(acjrn::kPrnOk, true)
                       .where(Cond::eq(acjrn::kJrnNo, number) && Cond::isEmpty(acjrn::kPrnOk))

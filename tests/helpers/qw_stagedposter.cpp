@@ -9,6 +9,13 @@
 //                                          types the text into that cell of the staged
 //                                          line as the staged window does and leaves
 //                                          the line: "SAVED", or "ERROR:<refusal>"
+//   qw_stagedposter act <root> <year> <jrnNo> <item> <what> [<text>]
+//                                          acts on that staged line as the staged window
+//                                          does: "delete" (the voucher), "toggle" (强制),
+//                                          "account" or "description" (the text), "date"
+//                                          (to the text, yyyy-MM-dd), "restage" (the voucher
+//                                          deleted and another staged on its date, under its
+//                                          number); "DONE", or "ERROR:<refusal>"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
@@ -17,8 +24,10 @@
 #include "frame/data/UseLocks.h"
 #include "vouchers/StagedPosting.h"
 #include "vouchers/StagedVoucherEntry.h"
+#include "vouchers/StagedVoucherWriter.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -108,6 +117,47 @@ int main(int argc, char** argv)
             lines.post();
             window.Destroy();
             say(QStringLiteral("SAVED"));
+            return 0;
+        }
+        if (a.value(1) == QLatin1String("act")) {
+            CurrentUserName = QStringLiteral("ADMIN");
+            const QString what = a.value(6);
+            const QString text = a.value(7);
+            QDate date;
+            {
+                auto use = StagedVoucherEntry::TakeUse();
+                if (!use)
+                    return 2;
+                StagedVoucherEntry window(std::move(use));
+                window.Create();
+                Table& lines = *window.MasterDataSet();
+                if (!lines.locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")}, {a.value(4), a.value(5).toDouble()})) {
+                    say(QStringLiteral("NOTFOUND"));
+                    return 2;
+                }
+                date = lines.field(QStringLiteral("JRN_DA")).asDate();
+                const QVariantMap shown = window.ShownLine();
+                if (what == QLatin1String("delete") || what == QLatin1String("restage"))
+                    window.DeleteVoucher();
+                else if (what == QLatin1String("toggle"))
+                    window.ToggleRedInk();
+                else if (what == QLatin1String("account"))
+                    window.SetAccount(shown, text);
+                else if (what == QLatin1String("description"))
+                    window.SetDescription(shown, text);
+                else if (what == QLatin1String("date"))
+                    window.MoveToDate(shown, QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+                window.Destroy();
+            }
+            if (what == QLatin1String("restage")) {
+                StagedVoucher v;
+                v.date = date;
+                v.remark = QStringLiteral("重新传输");
+                v.lines.push_back({.account = QStringLiteral("6102"), .department = QStringLiteral("B0"), .amount = 700});
+                v.lines.push_back({.account = QStringLiteral("2101"), .department = QStringLiteral("B0"), .amount = -700});
+                say(QStringLiteral("STAGED ") + WriteStagedVoucher(v));
+            }
+            say(QStringLiteral("DONE"));
             return 0;
         }
     } catch (const QwError& e) {

@@ -43,7 +43,10 @@
 //       another workstation acts on the voucher, each through its own
 //       engine: "approve" in 批次审核, "unapprove" in 审核's dialog,
 //       "book" in 切换 (to ＡＢ帐), "print" as printing marks it, "delete" as
-//       the voucher windows delete; then "DONE"
+//       the voucher windows delete, "describe" <text> [<account>] as
+//       分录查询's 改摘要 changes the description of the first line (of
+//       the account), "resave" as
+//       a voucher window saves the first line with a new remark; then "DONE"
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>".
 #include "frame/rules/AppErrors.h"
@@ -55,6 +58,7 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "vouchers/VoucherEntryController.h"
+#include "vouchers/VoucherLineSearch.h"
 #include "vouchers/VoucherPrint.h"
 #include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/VoucherWriter.h"
@@ -474,6 +478,26 @@ int statusJob(const QStringList& a, WorkerPort&)
     else if (what == QLatin1String("delete")) {
         VoucherWriter().remove(number);
         done = true;
+    } else if (what == QLatin1String("describe")) {
+        Cond line = Cond::eq(QStringLiteral("JRN_NO"), number);
+        if (!a.value(9).isEmpty())
+            line &= Cond::eq(QStringLiteral("SBJ_NO"), a.value(9));
+        const ResultSet l =
+            Query(DataDatabase().get(), QStringLiteral("ACJRM")).where(line).orderBy(QStringLiteral("ITEM")).limit(1).exec();
+        if (!l.isEmpty()) {
+            ChangeLineDescription(number, l.number(0, QStringLiteral("ITEM")), l.text(0, QStringLiteral("DSP_NAME")),
+                                  a.value(8));
+            done = true;
+        }
+    } else if (what == QLatin1String("resave")) {
+        VoucherWriter w;
+        VoucherData d = w.load(number);
+        if (!d.lines.empty()) {
+            const VoucherData read = d;
+            d.lines[0].fields.remark = QStringLiteral("ADMIN 改过");
+            w.saveChanged(d, &read);
+            done = true;
+        }
     }
     say(done ? QStringLiteral("DONE") : QStringLiteral("ERROR:not done"));
     return done ? 0 : 2;

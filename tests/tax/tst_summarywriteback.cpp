@@ -1,7 +1,9 @@
 // Edited tax summaries written back row by row, each row a save of its own:
 // what is told comes after the rows are stored, never while a row's save
 // waits for the answer, and a run another workstation stops part-way says
-// how many rows it had stored, which are the ones stored.
+// how many rows it had stored, which are the ones stored. A row whose line
+// another workstation changed, approved or deleted after the edit window
+// showed it is not written over; it is told with the rest.
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "support/WorkerProcess.h"
@@ -118,6 +120,47 @@ private Q_SLOTS:
         QCOMPARE(told.endsWith(QStringLiteral("\nAB123456011 不存在发票档")), stopAt > 1);
         QCOMPARE(linesWritten(), stopAt - 1);
         QVERIFY(port->messages.isEmpty());
+    }
+
+    // ADMIN, at a workstation of its own, acts on the second row's voucher
+    // while the edit window is open.
+    void aLineChangedMeanwhileIsNotWrittenOver_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");   // after the missing invoice; %1 the line, %2 its voucher
+        QTest::newRow("its description changed")
+            << "describe" << QStringLiteral("%1: 这笔资料的 摘要 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!");
+        QTest::newRow("approved") << "approve" << QStringLiteral("%1: 错误: 该张凭证已审核,不可更改!");
+        QTest::newRow("deleted") << "delete" << QStringLiteral("凭证 %2 已被其它使用者删除, 您的修改未保存!");
+    }
+    void aLineChangedMeanwhileIsNotWrittenOver()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const QVector<InvoiceRow> rows = editedRows();
+        const QString theirs = summary("AB12345602", QStringLiteral("免"));
+        const QString line = QStringLiteral("凭证 %1 分录 %2")
+                                 .arg(vouchers[1], Query(db, "ACJRM").select({"ITEM"})
+                                                       .where(Cond::eq("JRN_NO", vouchers[1]) && Cond::eq("SBJ_NO", "2264"))
+                                                       .scalar().toString());
+        QProcess other;
+        other.start(qwtest::WorkerProgram("qw_voucherworker"),
+                    {"status", root->root(), "2026", "CLERK", root->root() + "WORK_ADMIN", vouchers[1], meanwhile, theirs,
+                     "2264"});
+        QVERIFY(other.waitForFinished(120000));
+        const QByteArray out = other.readAllStandardOutput();
+        QVERIFY2(other.exitCode() == 0 && out.contains("DONE"), out.constData());
+        QCOMPARE(WriteBackSummaries(true, rows), 2);
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>{
+                                     {QStringLiteral("AB123456011 不存在发票档\n") + QString(told).replace("%1", line).replace("%2", vouchers[1]), 2}}));
+        QCOMPARE(linesWritten(), 2);
+        if (meanwhile == "describe")
+            QCOMPARE(lineDescription(vouchers[1], "2264"), theirs);
+        else if (meanwhile == "approve")
+            QCOMPARE(lineDescription(vouchers[1], "2264"), summary("AB12345602", QStringLiteral("应")));
+        // The invoice of a line not written back keeps its kind.
+        QCOMPARE(invoice(true, "AB12345602", "1").value("TAXTYPE").toString(), QStringLiteral("1"));
+        QCOMPARE(invoice(true, "AB12345603", "1").value("TAXTYPE").toString(), QStringLiteral("2"));
     }
 };
 

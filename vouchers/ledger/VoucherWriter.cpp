@@ -658,10 +658,14 @@ QString changedField(const TableDef& def, const QVariantMap& stored, const QVari
 // saved it meanwhile. The writer and the record lock are no change of
 // anyone's, nor is the printed mark, which every save clears.
 void refuseChangedSinceRead(const std::shared_ptr<Database>& db, const QVariantMap& header,
-                            const QHash<double, QVariantMap>& lines, const VoucherData& asRead)
+                            const QHash<double, QVariantMap>& lines, const VoucherData& asRead,
+                            bool approvalCounts = true)
 {
-    const QString field = changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
-                                       {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk});
+    const QString field =
+        approvalCounts ? changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
+                                      {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk})
+                       : changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
+                                      {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk, &acjrn::kClsfld});
     if (!field.isEmpty())
         throw EEditConflict(field, acjrn::kTable, field);
     const QString number = header.value(acjrn::kJrnNo).toString();
@@ -1111,7 +1115,7 @@ void VoucherWriter::setLineDescription(const QString& number, double item, const
     tx.commit();
 }
 
-void VoucherWriter::requireAsRead(const VoucherData& asRead) const
+void VoucherWriter::requireAsRead(const VoucherData& asRead, bool approvalCounts) const
 {
     const QString number = asRead.header.number;
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
@@ -1121,7 +1125,7 @@ void VoucherWriter::requireAsRead(const VoucherData& asRead) const
     const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).exec();
     for (int i = 0; i < rs.size(); ++i)
         lines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
-    refuseChangedSinceRead(m_db, rowOf(stored, 0), lines, asRead);
+    refuseChangedSinceRead(m_db, rowOf(stored, 0), lines, asRead, approvalCounts);
 }
 
 void VoucherWriter::remove(const QString& number)

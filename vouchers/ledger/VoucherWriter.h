@@ -118,8 +118,9 @@ public:
     void setLineDescription(const QString& number, double item, const QString& shown, const QString& description);
     // Inside the caller's transaction: the stored voucher (header, lines and
     // line items) is still as `asRead` holds it, as saveChanged compares it;
-    // ERecordGone when it is gone, EEditConflict when it changed.
-    void requireAsRead(const VoucherData& asRead) const;
+    // ERecordGone when it is gone, EEditConflict when it changed; an
+    // approval given or taken back meanwhile counts only with `approvalCounts`.
+    void requireAsRead(const VoucherData& asRead, bool approvalCounts = true) const;
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;
 

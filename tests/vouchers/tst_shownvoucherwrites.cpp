@@ -1,0 +1,242 @@
+// Writes from what a voucher window or list showed, with ADMIN acting on the
+// same voucher at a workstation (a program) of its own in between: 分录查询's
+// 改摘要, the 已列印 mark after a print job, 凭证集体删除 and 保存为常用分录.
+// Each writes only over the voucher as it was shown (or still stored), else
+// tells LI in words and shows what is stored; nothing of ADMIN's is undone.
+#include "frame/data/Query.h"
+#include "frame/data/Table.h"
+#include "frame/session/Globals.h"
+#include "frame/rules/EditConflict.h"
+#include "frame/ui/windows/WorkTableModel.h"
+#include "support/ModalWatch.h"
+#include "support/WorkerProcess.h"
+#include "support_voucherfixture.h"
+#include "vouchers/CommonEntries.h"
+#include "vouchers/VoucherMaintenance.h"
+#include "vouchers/VoucherPrint.h"
+#include "vouchers/ledger/VoucherWriter.h"
+#include "vouchers/ui/TACJRMQEFm.h"
+#include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TLineQueryDlg.h"
+#include "vouchers/ui/TSavMonFm.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace qw;
+using namespace vouchertest;
+
+namespace {
+
+const QString kFirst = QStringLiteral("261231001");
+const QString kSecond = QStringLiteral("261231002");
+
+QString changed(const QString& label)
+{
+    return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
+}
+
+} // namespace
+
+class TstShownVoucherWrites : public VoucherCase {
+    Q_OBJECT
+
+    // ADMIN acts on a voucher at the other workstation (see the worker's "status").
+    void admin(const QString& number, const QString& what, const QString& text = QString())
+    {
+        if (what.isEmpty())
+            return;
+        QProcess p;
+        p.start(qwtest::WorkerProgram("qw_voucherworker"),
+                {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", number, what, text});
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());
+    }
+    bool stored(const QString& number) { return Query(db, "ACJRN").where(Cond::eq("JRN_NO", number)).exists(); }
+    QVariant header(const QString& number, const QString& field)
+    {
+        return Query(db, "ACJRN").select({field}).where(Cond::eq("JRN_NO", number)).scalar();
+    }
+    QString firstDescription(const QString& number)
+    {
+        return Query(db, "ACJRM").select({"DSP_NAME"}).where(Cond::eq("JRN_NO", number)).orderBy("ITEM").limit(1)
+            .scalar().toString();
+    }
+    // The refusal's text, empty when the write went through.
+    template <class Write>
+    QString outcome(Write write)
+    {
+        try {
+            write();
+            return QString();
+        } catch (const ERecordGone& e) {
+            return e.message();
+        } catch (const EEditConflict& e) {
+            return e.message();
+        } catch (const ESilentAbort&) {
+            return port->lastMessage();
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        openBooks();
+        grantAll(root->companyDb(), "LI");
+        grantAll(root->companyDb(), "ADMIN");
+        CurrentUserName = "LI";
+        for (const QString& remark : {QStringLiteral("房租"), QStringLiteral("水电")}) {
+            VoucherData v;
+            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 31)}, {"ADJUST", "O"}, {"REMARK", remark}});
+            for (const auto& [account, amount] : {std::pair{"6101", 300.0}, {"2101", -300.0}}) {
+                VoucherLineData l;
+                l.fields = VoucherLine::fromRecord(
+                    {{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}, {"DSP_NAME", remark + account}});
+                v.lines.push_back(l);
+            }
+            VoucherWriter().saveNew(v);
+        }
+        QVERIFY(stored(kSecond));
+    }
+    void cleanup()
+    {
+        CurrentUserName = "CLERK";
+        closeYear();
+    }
+
+    // 改摘要 in 分录查询 on the first line the journal query listed.
+    void aDescriptionIsWrittenOnlyOverTheOneListed_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");   // empty: LI's description is stored
+        QTest::newRow("nothing") << "" << "";
+        QTest::newRow("the line saved with another remark") << "resave" << "";
+        QTest::newRow("the description changed") << "describe" << changed("摘要");
+        QTest::newRow("approved") << "approve" << QStringLiteral("错误: 该张凭证已审核,不可更改!");
+        QTest::newRow("deleted") << "delete" << QStringLiteral("凭证 261231001 已被其它使用者删除, 您的修改未保存!");
+    }
+    void aDescriptionIsWrittenOnlyOverTheOneListed()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        const QString theirs = QStringLiteral("ADMIN 的摘要");
+        const QString mine = QStringLiteral("LI 的摘要");
+        std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog("TF1EDFm"));
+        QString said, listed, shownAfter;
+        int rowsBefore = -1, rowsAfter = -1;
+        qwtest::onModal<TACJRMQEFm>([&](TACJRMQEFm* r) {
+            rowsBefore = r->DBGrid1->workModel()->rowCount();
+            listed = r->currentValue("JRN_NO").toString();
+            admin(kFirst, meanwhile, theirs);
+            said = outcome([&] { r->storeDescription(mine); });
+            shownAfter = r->currentValue("DSP_NAME").toString();
+            rowsAfter = r->DBGrid1->workModel()->rowCount();
+            r->reject();
+        });
+        d->bbtnOK->click();
+        QCOMPARE(listed, kFirst);
+        QCOMPARE(said, told);
+        const QString expected = !told.isEmpty() ? (meanwhile == "describe" ? theirs : QStringLiteral("房租6101")) : mine;
+        if (meanwhile == "delete") {
+            QVERIFY(!stored(kFirst));
+            // The list no longer shows the line: its row stands on the other voucher's.
+            QCOMPARE(rowsAfter, rowsBefore - 1);
+        } else {
+            QCOMPARE(firstDescription(kFirst).trimmed(), expected);
+            QCOMPARE(shownAfter.trimmed(), expected);
+        }
+    }
+
+    // The vouchers printed in one batch; ADMIN acts on the second after its
+    // rows were read for the print table and before the job marks them.
+    void thePrintMarkGoesOnlyOnVouchersStillAsPrinted_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("secondPrinted");   // PRN_OK of the second afterwards
+        QTest::newRow("nothing") << "" << "" << true;
+        QTest::newRow("re-saved") << "resave"
+                                  << QStringLiteral("凭证 261231002 在列印之后已被其它使用者修改, 未标为已列印, 请重新列印")
+                                  << false;
+        QTest::newRow("approved") << "approve" << "" << true;
+        QTest::newRow("deleted") << "delete" << QStringLiteral("凭证 261231002 在列印之后已被其它使用者删除") << false;
+    }
+    void thePrintMarkGoesOnlyOnVouchersStillAsPrinted()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        QFETCH(bool, secondPrinted);
+        Table work(nullptr, QString());
+        PrintedVouchers printed;
+        VoucherBatchFilter filter;
+        filter.from = filter.to = QDate(2026, 12, 31);
+        QVERIFY(BuildVoucherBatchTable(work, 2, filter, nullptr, &printed) > 0);
+        work.close();
+        admin(kSecond, meanwhile);
+        QStringList said;
+        const QStringList marked = SetVouchersPrinted({kFirst, kSecond}, printed, &said);
+        QCOMPARE(said, told.isEmpty() ? QStringList() : QStringList{told});
+        const QStringList expected = secondPrinted ? QStringList{kFirst, kSecond} : QStringList{kFirst};
+        QCOMPARE(marked, expected);
+        QCOMPARE(header(kFirst, "PRN_OK").toBool(), true);
+        QCOMPARE(header(kSecond, "PRN_OK").toBool(), secondPrinted);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // 凭证集体删除 of kind O; ADMIN acts on the second voucher once the first is deleted.
+    void batchDeletionPassesOverVouchersChangedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("deleted");
+        QTest::newRow("nothing") << "" << "" << 2;
+        QTest::newRow("made ＡＢ帐") << "book" << QStringLiteral("凭证 261231002 的 凭证性质 已被其它使用者修改, 未删除") << 1;
+        QTest::newRow("approved") << "approve" << QStringLiteral("凭证 261231002 的 审核状态 已被其它使用者修改, 未删除")
+                                  << 1;
+        QTest::newRow("deleted") << "delete" << QStringLiteral("凭证 261231002 已被其它使用者删除") << 1;
+    }
+    void batchDeletionPassesOverVouchersChangedMeanwhile()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, told);
+        QFETCH(int, deleted);
+        bool acted = false;
+        port->onProgressLine = [&](const QString& line) {
+            if (!acted && line == QStringLiteral("凭证删除中... 第 2 笔")) {
+                acted = true;
+                admin(kSecond, meanwhile);
+            }
+        };
+        QCOMPARE(DeleteVouchersByKind("O"), deleted);
+        QVERIFY(acted);
+        QCOMPARE(port->lastMessage(), told);
+        QVERIFY(!stored(kFirst));
+        QCOMPARE(stored(kSecond), meanwhile == "book" || meanwhile == "approve");
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // 保存为常用分录 of the voucher the window shows, deleted by ADMIN
+    // while LI typed the entry's code.
+    void aCommonEntryIsSavedOnlyOfAVoucherStillStored()
+    {
+        TACJRNFm w;
+        QVERIFY(w.entry()->LocateVoucher(kSecond));
+        qwtest::onModal<TSavMonFm>([&](TSavMonFm* dlg) {
+            dlg->Edit1->setText("M01");
+            admin(kSecond, "delete");
+            port->answer(1);
+            dlg->bbtnOK->click();
+        });
+        const QString said = outcome([&] { RunSaveAsCommonEntry(w.entry()->Headers(), &w); });
+        QCOMPARE(said, QStringLiteral("凭证 261231002 已被其它使用者删除, 您的修改未保存!"));
+        QCOMPARE(Query(db, "ACMON").count().scalar().toInt(), 0);
+        QCOMPARE(Query(db, "ACMOM").count().scalar().toInt(), 0);
+        QVERIFY(w.entry()->Headers().field("JRN_NO").asString() != kSecond);
+    }
+};
+
+QTEST_MAIN(TstShownVoucherWrites)
+#include "tst_shownvoucherwrites.moc"
