@@ -1022,6 +1022,61 @@ private Q_SLOTS:
         QCOMPARE(w.stored(), QStringLiteral("\n\nlog:\n"));
     }
 
+    // A delete stored whose re-read could not finish leaves the deleted
+    // voucher in view; the next 删除, once the server answers, says it is
+    // deleted and shows where the vouchers now stand: nothing is asked of
+    // the voucher the window then stands on (another user's).
+    void aDeleteDoneButUnreadIsNotFollowedByAnotherVouchersDelete()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(save());
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(save());
+        auto* vc = static_cast<VoucherEntryController*>(w.controller.get());
+        QVERIFY(vc->LocateVoucher("260506001"));
+        Database::setWaitLimits({100, 2000});
+        // Once the delete is confirmed (the record lock taken): the delete
+        // stored, then the link gone for the re-read.
+        port->onMessage = [this](const QString& text) {
+            if (text != QStringLiteral("是否确定删除该笔 凭证作业 ?"))
+                return;
+            relay->cutAfterNextCommit(ServerRelay::Cut::Vanish);
+            relay->answerNoNewConnections(true);
+        };
+        port->clear();
+        port->answer(1);
+        const bool deleted = shown([this] { return w.controller->Delete(); });
+        QStringList said = port->errors;
+        for (const auto& m : std::as_const(port->messages))
+            said << m.first;
+        QVERIFY2(deleted, qPrintable(said.join(QStringLiteral(" / "))));
+        QVERIFY(relay->hasCut());
+        port->onMessage = {};
+        relay->answerNoNewConnections(false);
+        relay->thaw();
+        Database::setWaitLimits({});
+        QVERIFY2(port->lastMessage().startsWith(QStringLiteral("删除已完成")), qPrintable(port->lastMessage()));
+        QCOMPARE(vc->Headers().field("JRN_NO").asString(), QStringLiteral("260506001"));
+
+        port->clear();
+        port->answer(1);
+        QVERIFY(!shown([this] { return w.controller->Delete(); }));
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>{
+                                     {QStringLiteral("凭证 260506001 已经删除, 视窗显示的是目前的资料!"), 2}}));
+        QCOMPARE(vc->Headers().field("JRN_NO").asString(), QStringLiteral("260506002"));
+        QVERIFY(Query(db, "ACJRN").where(Cond::eq("JRN_NO", "260506002")).exists());
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // A delete cut by the server is told as a delete.
     void deleteCutIsToldAsADelete()
     {
