@@ -875,19 +875,28 @@ bool EntryController::stillShown(const ShownRecord& shown)
     if (!shown.rowid)
         return true;
     TablePtr row = CloneTable(*m_master);
-    if (!row->isOpen())
-        row->open();
     bool there = true;
-    try {
-        row->gotoBookmark({shown.rowid});
-    } catch (const ESaveCut&) {
-        throw;
-    } catch (const EDbError&) {
-        there = false;
+    const QStringList key = m_master->def().primaryKey;
+    if (!key.isEmpty() && shown.key.size() == key.size()) {
+        // Found by its key, so that a server out of reach is its error, not
+        // a record gone; one stored anew under the key (a number given
+        // again) is another record.
+        row->setIndexFieldNames(key);
+        row->open();
+        QVariantList values;
+        for (const QString& f : key)
+            values << shown.key.value(f);
+        there = row->findKey(values) && row->rowId() == shown.rowid;
+    } else {
+        row->open();
+        try {
+            row->gotoBookmark({shown.rowid});
+        } catch (const ESaveCut&) {
+            throw;
+        } catch (const EDbError&) {
+            there = false;
+        }
     }
-    // A record stored anew in its place (a number given again) is another one.
-    for (auto it = shown.key.cbegin(); there && it != shown.key.cend(); ++it)
-        there = SameFieldValue(*row->def().field(it.key()), row->field(it.key()).value(), it.value());
     if (there) {
         if (m_master->rowId() != shown.rowid)
             m_master->gotoBookmark({shown.rowid});
