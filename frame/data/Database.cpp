@@ -558,6 +558,12 @@ template <class Step>
 auto Database::serverStep(const QString& sql, Step&& step) -> decltype(step())
 {
     const bool rerun = m_depth == 0 && readsOnly(sql);
+    // A failure on the way is told as a read's, not a save's.
+    struct Reading {
+        bool& now;
+        bool before;
+        ~Reading() { now = before; }
+    } reading{m_reading, std::exchange(m_reading, rerun)};
     try {
         return step();
     } catch (const ESaveCut&) {
@@ -1512,6 +1518,22 @@ Database::SaveUnderWay::~SaveUnderWay() { --savesUnderWay; }
 
 bool Database::SaveUnderWay::any() { return savesUnderWay > 0; }
 
+namespace {
+
+QString& outcomeHint()
+{
+    static QString hint;
+    return hint;
+}
+
+} // namespace
+
+Database::OutcomeHint::OutcomeHint(const QString& hint) : m_before(outcomeHint()) { outcomeHint() = hint; }
+
+Database::OutcomeHint::~OutcomeHint() { outcomeHint() = m_before; }
+
+QString Database::OutcomeHint::current() { return outcomeHint(); }
+
 Database::WorkWords::WorkWords(const QString& word) : m_before(workWord()) { workWord() = word; }
 
 Database::WorkWords::~WorkWords() { workWord() = m_before; }
@@ -2101,12 +2123,18 @@ TurnWaitProgress::~TurnWaitProgress()
 
 bool TurnWaitProgress::mustStop()
 {
-    // Given up on already in this step: one short look, not a new wait.
-    const bool triedInVain = m_stalled && m_stalled->gaveUpThisStep();
+    // The server could not be reached a moment ago in this step: no new wait.
+    if (m_stalled && m_stalled->unreachedThisStep()) {
+        m_stalled->stallSince(m_began);
+        return true;
+    }
+    // Given up on already in this step: one short look, shown at once (no
+    // quiet first moment of a wait), not a new wait.
+    const bool shortTry = m_stalled && m_stalled->gaveUpThisStep();
     if (m_stalled)
         m_stalled->stallSince(m_began);
     const qint64 ms = elapsed();
-    if (!m_shown && !triedInVain && ms >= m_limits.showProgressMs) {
+    if (!m_shown && (shortTry || ms >= m_limits.showProgressMs)) {
         ShowProgress(m_caption, true);
         m_shown = true;
     }
@@ -2114,10 +2142,10 @@ bool TurnWaitProgress::mustStop()
         StepProgress(m_line.arg(ms / 1000) + (m_detail.isEmpty() ? QString() : QStringLiteral("\n") + m_detail));
     m_cancelled = m_shown && ProgressCancelled();
     // A server that is back answers a new connection within a moment.
-    const qint64 grace = m_stalled ? std::min(1500, m_limits.giveUpMs / 5) : 0;
-    const bool stop = m_cancelled || ((triedInVain || ms >= m_limits.giveUpMs) && m_clock.elapsed() >= grace);
+    const qint64 grace = m_stalled ? Database::shortTryMs() : 0;
+    const bool stop = m_cancelled || ((shortTry || ms >= m_limits.giveUpMs) && m_clock.elapsed() >= grace);
     if (stop && m_stalled)
-        m_stalled->gaveUp();
+        m_stalled->unreached();
     return stop;
 }
 
@@ -2127,11 +2155,11 @@ void TurnWaitProgress::fail(const QString& held, const QString& holder)
         HideProgress();
     m_shown = false;
     if (m_cancelled)
-        throw EAppErr(QStringLiteral("已停止等待其它工作站, 资料未存档"));
-    throw EDbError(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; %3")
+        throw EAppErr(Database::inWorkWords(QStringLiteral("已停止等待其它工作站, 资料未存档")));
+    throw EDbError(Database::inWorkWords(QStringLiteral("%1 被其它工作站占用超过 %2 秒, 资料未存档; "))
                        .arg(held)
                        .arg(std::max<qint64>(m_limits.giveUpMs, elapsed()) / 1000)
-                       .arg(holder.isEmpty() ? QStringLiteral("请确认其它工作站没有停在存档中") : holder));
+                   + (holder.isEmpty() ? QStringLiteral("请确认其它工作站没有停在存档中") : holder));
 }
 
 } // namespace qw

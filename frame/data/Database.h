@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,6 +183,21 @@ public:
     };
     // A cut's text in the words of the work under way.
     static QString inWorkWords(QString text);
+    // How the user finds out whether a save whose outcome the server could
+    // not tell was stored (the password by logging on with the new one, an
+    // entry window by its next F11), for as long as this lives; told after
+    // "存档结果不明". Without one, the generic words.
+    class OutcomeHint {
+    public:
+        explicit OutcomeHint(const QString& hint);
+        ~OutcomeHint();
+        OutcomeHint(const OutcomeHint&) = delete;
+        OutcomeHint& operator=(const OutcomeHint&) = delete;
+        static QString current();
+
+    private:
+        QString m_before;
+    };
     // A save under way for as long as this lives, from its first read to
     // its commit: a server that cannot be reached on the way is told as a
     // save not made (ESaveCut), never as a step after a stored one.
@@ -276,17 +292,34 @@ public:
         return m_stallSince < 0 || m_stallStep != userSteps() ? 0 : monotonicMs() - m_stallSince;
     }
     void stallSince(qint64 at);
-    void stallEnds()
+    void stallEnds() { m_stallSince = -1; }
+    // A new connection was made, or the server answered a check: its waits
+    // in this step are waits again.
+    void serverReached()
     {
-        m_stallSince = -1;
+        stallEnds();
         m_gaveUpStep = -1;
+        m_unreachedStep = -1;
     }
     // The program gave up waiting for this folder's server in the user's
     // step under way (the wait ran out, or 取消): the waits that step still
-    // has (a read after a save, a check) end at once instead of each
-    // waiting anew.
+    // has (a read after a save, a check) make one short try, shown at once,
+    // instead of each waiting anew.
     bool gaveUpThisStep() const { return m_gaveUpStep >= 0 && quint64(m_gaveUpStep) == userSteps(); }
     void gaveUp() { m_gaveUpStep = qint64(userSteps()); }
+    // In the step under way the server could not be reached at all (a new
+    // connection or a check given up on, a link silent for the whole wait):
+    // the step's further waits end at once, so that the step's waits end
+    // within the one wait for a save.
+    bool unreachedThisStep() const { return m_unreachedStep >= 0 && quint64(m_unreachedStep) == userSteps(); }
+    void unreached()
+    {
+        gaveUp();
+        m_unreachedStep = qint64(userSteps());
+    }
+    // How long a short try after a give-up may take: a server that is back
+    // takes a connection within a moment.
+    static qint64 shortTryMs() { return std::min(1500, waitLimits().giveUpMs / 5); }
     // The program waited for the user (a message box answered): the next
     // wait for the server is a new one. The event loop says so by itself.
     static void userStepEnded();
@@ -417,9 +450,11 @@ private:
     // The words of the last loss of the link (ServerLink::Loss).
     mutable int m_lossKind = 0;
     mutable QString m_lossCode;        // the server's code for why it ended the session
+    bool m_reading = false;            // a read outside a transaction is under way (serverStep)
     mutable qint64 m_lossWaitedMs = 0;
     mutable int m_lossDoubt = 0;       // ServerLink::Doubt: why the server could not be asked meanwhile
     mutable QString m_lossDoubtText;
+    mutable qint64 m_stoppedStep = -1;   // the user's step in which 取消 stopped a wait for an answer
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
     bool m_inOpenList = false;
@@ -535,6 +570,7 @@ private:
     qint64 m_stallSince = -1;   // monotonicMs() since the server has said nothing; -1 while it answers
     quint64 m_stallStep = 0;    // ... in the user's step counted so
     qint64 m_gaveUpStep = -1;   // the user's step in which the waits for it were given up
+    qint64 m_unreachedStep = -1;   // ... in which it could not be reached at all
     // Counts the times the program went idle waiting for the user.
     static quint64 userSteps();
     std::shared_ptr<Database> m_host;   // the folder whose transaction this one has joined

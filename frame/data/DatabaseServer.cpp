@@ -397,7 +397,7 @@ void Database::reconnectIfLost(bool forSave)
     if (m_depth > 0) {
         if (!m_quietLoss)
             failLostSave(QString());
-        throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原"));
+        throw EDbError(inWorkWords(QStringLiteral("与资料库伺服器的连线已中断, 资料未存档; 所作的修改已由伺服器还原")));
     }
     // A server away (a restart, a stop, the network) is waited for as
     // another workstation's save is, then the work goes on; nothing was
@@ -408,7 +408,12 @@ void Database::reconnectIfLost(bool forSave)
         forSave = forSave || SaveUnderWay::any();
         const QString where = QDir::toNativeSeparators(m_folder);
         const int waited = std::max<qint64>(waitLimits().giveUpMs, stalledMs()) / 1000;
-        switch (m_connectFailure) {
+        // The user stopped the wait this step began with: what follows it
+        // (a short try) is no wait the user sat through.
+        const bool stopped = m_connectFailure == ConnectFailure::Cancelled
+                          || (m_connectFailure == ConnectFailure::NoAnswer && m_stoppedStep >= 0
+                              && quint64(m_stoppedStep) == userSteps());
+        switch (stopped ? ConnectFailure::Cancelled : m_connectFailure) {
         case ConnectFailure::Cancelled:
             if (forSave)
                 throw ESaveCut(ESaveCut::NotSaved, false, inWorkWords(QStringLiteral("已停止等候资料库伺服器, 资料未存档")),
@@ -561,16 +566,21 @@ void Database::commitOnServer()
                 dropConnection();
                 touch();
                 return;
-            case CommitOutcome::Unknown:
+            case CommitOutcome::Unknown: {
                 dropConnection();
                 touch();
+                // How to find out is the work's own: a password is tried, a
+                // window asks at its next step.
+                QString hint = OutcomeHint::current();
+                if (hint.isEmpty())
+                    hint = inWorkWords(QStringLiteral("请在伺服器恢复后先查看刚才存档的资料, 确认没有存入时再存档一次, 以免重复"));
                 throw ESaveCut(ESaveCut::Unknown, check.back || check.oldSessionLeft,
                                inWorkWords(QStringLiteral("存档结果不明: 存档送出后%1, %2, "
-                                                          "资料目录 %3 的这次存档可能已完成, 也可能未完成; "
-                                                          "请在伺服器恢复后先查询刚才存档的资料 (如凭证查询), "
-                                                          "确认没有存入时再存档一次, 以免重复")
-                                               .arg(cutWords(), why, where)),
+                                                          "资料目录 %3 的这次存档可能已完成, 也可能未完成; ")
+                                               .arg(cutWords(), why, where))
+                                   + hint,
                                e.detail(), mark);
+            }
             case CommitOutcome::NotCommitted:
                 break;
             }
@@ -1061,6 +1071,12 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
             m_lossWaitedMs = m_link ? m_link->lossWaitedMs() : 0;
             m_lossDoubt = int(m_link ? m_link->lossDoubt() : ServerLink::Doubt::None);
             m_lossDoubtText = m_link ? m_link->lossDoubtText() : QString();
+            // Silent for the whole wait, the server asked aside in vain all
+            // along: a new connection in this step would only wait again.
+            if (m_lossKind == int(ServerLink::Loss::Silent) && gaveUpThisStep())
+                const_cast<Database*>(this)->unreached();
+            if (m_lossKind == int(ServerLink::Loss::Cancelled))
+                m_stoppedStep = qint64(userSteps());
         }
         m_lost = true;
         // Inside a save: said once the server is back, or the wait ends.
@@ -1086,7 +1102,12 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
     else if (code == QLatin1String("53100"))
         words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
     else if (code == QLatin1String("55P03"))
-        words = QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; 请确认其它工作站没有停在存档中, 稍后再试")
+        // A read held up (a report) saves nothing: it says it could not read.
+        words = (m_depth > 0 || SaveUnderWay::any()
+                     ? inWorkWords(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "))
+                           + QStringLiteral("请确认其它工作站没有停在存档中, 稍后再试")
+                 : m_reading ? QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未能读取; 请稍后再试")
+                             : QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 这项工作未完成; 请稍后再试"))
                     .arg(where)
                     .arg(waitLimits().giveUpMs / 1000);
     else if (code == QLatin1String("40P01") || code == QLatin1String("40001"))

@@ -313,7 +313,7 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
                 out.back = !state->refused && state->error.isEmpty();
                 out.restarted = job.oldStart > 0 && state->serverStarted > job.oldStart;
                 if (out.back && self)
-                    self->stallEnds();
+                    self->serverReached();
                 return out;
             }
         }

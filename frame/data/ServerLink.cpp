@@ -539,8 +539,16 @@ void connectLoop(std::vector<std::string> keys, std::vector<std::string> values,
 ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
 {
     Opened out;
-    // Waited for in vain already in this step: one short try, not a new wait.
-    const bool triedInVain = db.gaveUpThisStep();
+    // The server could not be reached a moment ago in this step: the step
+    // is told so at once rather than kept waiting past its one wait.
+    if (db.unreachedThisStep()) {
+        out.error = QStringLiteral("no answer within the wait");
+        return out;
+    }
+    // Waited for in vain already in this step: one short try, not a new
+    // wait. It is no quiet first moment of a wait: shown at once, 取消 and
+    // the window answering throughout.
+    const bool shortTry = db.gaveUpThisStep();
     std::vector<std::string> keys, values;
     for (const auto& [k, v] : pairs) {
         keys.push_back(k);
@@ -560,44 +568,43 @@ ServerLink::Opened ServerLink::open(Database& db, const Pairs& pairs)
                 HideProgress();
         }
     } hide{shown};
+    const auto made = [&out, &db, &state] {
+        PQsetnonblocking(state->conn, 1);
+        out.link.reset(new ServerLink(db, state->conn));
+        db.serverReached();
+    };
     for (;;) {
-        {
-            std::unique_lock<std::mutex> g(state->m);
-            if (state->cv.wait_for(g, std::chrono::milliseconds(shown ? 100 : 25), [&state] { return state->done; })) {
-                out.error = state->error;
-                out.needsPassword = state->needsPassword;
-                out.refused = state->refused;
-                out.full = state->full;
-                if (state->conn) {
-                    PQsetnonblocking(state->conn, 1);
-                    out.link.reset(new ServerLink(db, state->conn));
-                    db.stallEnds();
-                }
-                return out;
-            }
-        }
-        db.stallSince(began);
         const Database::WaitLimits limits = Database::waitLimits();
-        if (!shown && !triedInVain && (clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
+        if (!shown && (shortTry || clock.elapsed() >= limits.showProgressMs || db.stalledMs() >= limits.showProgressMs)) {
             ShowProgress(QStringLiteral("连线资料库伺服器"), true);
             shown = true;
         }
         if (shown)
-            StepProgress(QStringLiteral("正在连线资料库伺服器, 已等候 %1 秒...").arg(db.stalledMs() / 1000));
+            StepProgress(QStringLiteral("正在连线资料库伺服器, 已等候 %1 秒...").arg(std::max(db.stalledMs(), clock.elapsed()) / 1000));
+        {
+            std::unique_lock<std::mutex> g(state->m);
+            if (state->cv.wait_for(g, std::chrono::milliseconds(shown ? 50 : 25), [&state] { return state->done; })) {
+                out.error = state->error;
+                out.needsPassword = state->needsPassword;
+                out.refused = state->refused;
+                out.full = state->full;
+                if (state->conn)
+                    made();
+                return out;
+            }
+        }
+        db.stallSince(began);
         const bool cancelled = shown && ProgressCancelled();
-        // A server that is back takes a connection within a moment.
-        const qint64 grace = std::min(1500, limits.giveUpMs / 5);
-        if (cancelled || ((triedInVain || db.stalledMs() >= limits.giveUpMs) && clock.elapsed() >= grace)) {
+        if (cancelled || (shortTry ? clock.elapsed() >= Database::shortTryMs()
+                                   : db.stalledMs() >= limits.giveUpMs && clock.elapsed() >= Database::shortTryMs())) {
             std::lock_guard<std::mutex> g(state->m);
             if (state->done && state->conn) {
                 // Made just now after all.
-                PQsetnonblocking(state->conn, 1);
-                out.link.reset(new ServerLink(db, state->conn));
-                db.stallEnds();
+                made();
                 return out;
             }
             state->abandoned = true;
-            db.gaveUp();
+            db.unreached();
             out.cancelled = cancelled;
             out.error = cancelled ? QStringLiteral("已停止等候") : QStringLiteral("no answer within the wait");
             return out;

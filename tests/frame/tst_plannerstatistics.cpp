@@ -242,6 +242,8 @@ private Q_SLOTS:
         }
         QVERIFY(relay.hasCut());
         relay.refuseConnections(false);
+        // The user's next step: the server is waited for anew.
+        Database::userStepEnded();
         QCOMPARE(count(db), 200);
         QVERIFY(log.open(QIODevice::ReadOnly));
         log.seek(logged);
