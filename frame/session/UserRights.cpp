@@ -110,6 +110,7 @@ UsersWindow::UsersWindow(QObject* parent) : EntryController(parent)
     });
     users->afterScroll.add([this](Table&) { linkAllowed(); });
     SetMasterDataSet(std::move(users));
+    m_list.setTable(MasterDataSet());
     m_allowed = std::make_unique<Table>(DataDatabase().get(), acsbjr::kTable);
     Buffer().onNewRecord.add([this](Table& t) {
         if (!m_copying)
@@ -253,14 +254,43 @@ void UsersWindow::CancelEdit()
     EntryController::CancelEdit();
 }
 
+void UsersWindow::StateChanged(int state)
+{
+    // Stored, or given up: the typing goes. A save that did not go through
+    // comes back to the edit with it.
+    if (state == StBrowse) {
+        m_password.clear();
+        m_passwordTyped = false;
+    }
+    EntryController::StateChanged(state);
+}
+
 void UsersWindow::PostBuffers()
 {
     Table& b = Buffer();
     if (b.isEditing() && (m_passwordTyped || State() == StNew))
         b.setValue(vgpass::kPassword, HashPassword(m_password));
-    m_password.clear();
-    m_passwordTyped = false;
     EntryController::PostBuffers();
+}
+
+void UsersWindow::FinishWrite(int kind)
+{
+    EntryController::FinishWrite(kind);
+    m_list.setTable(MasterDataSet());
+}
+
+void UsersWindow::ShowSavedBuffers()
+{
+    EntryController::ShowSavedBuffers();
+    m_list.setTable(&Buffer());
+}
+
+QString UsersWindow::UnknownOutcomeHint()
+{
+    if (!m_passwordTyped)
+        return EntryController::UnknownOutcomeHint();
+    return QStringLiteral("新密码是否已生效, 伺服器恢复后以新密码登录一次即可知道 (能登录即已存入, 否则旧密码仍然有效); ")
+         + EntryController::UnknownOutcomeHint();
 }
 
 // ---------------------------------------------------------------- rights editor

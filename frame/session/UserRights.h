@@ -35,9 +35,15 @@ public:
     void Destroy() override;
     Table* AllowedAccounts() const { return m_allowed.get(); }
 
-    // The password edit shows nothing; what is typed there becomes the new
-    // password (stored as its digest) when the record is saved.
+    // The password edit shows nothing stored; what is typed there becomes
+    // the new password (stored as its digest) when the record is saved.
     void SetPasswordText(const QString& text);
+    // What was typed as the new password and is not stored yet: kept, and
+    // shown again, after a save that did not go through.
+    QString PasswordText() const { return m_password; }
+    // What the list of users shows: the stored users, or what a save stored
+    // while they cannot be read back (the server gone again at once).
+    DataSource& ListDS() { return m_list; }
 
     bool UserNameEditable();
     bool PasswordEditable() const { return IsEditing(); }
@@ -51,14 +57,19 @@ protected:
     bool CanDoAction(int action) override;
     void SetFieldText(Field& field, const QString& text) override;
     void BeforeWrite(int kind) override;
+    void StateChanged(int state) override;
     void PrepareNew() override;
     void PrepareEdit() override;
     void CancelEdit() override;
     void PostBuffers() override;
+    void FinishWrite(int kind) override;
+    void ShowSavedBuffers() override;
+    QString UnknownOutcomeHint() override;
 
 private:
     void linkAllowed();
 
+    DataSource m_list;
     std::unique_ptr<Table> m_allowed;
     QString m_password;
     bool m_passwordTyped = false;

@@ -482,16 +482,19 @@ bool EntryController::Delete()
             return false;
         locked = true;
     }
+    // False when the lock could not be freed (the server not answering).
     auto unlock = [&] {
         if (!locked)
-            return;
+            return true;
         locked = false;
         try {
             if (m_master->isEditing())
                 m_master->cancel();
             EditUnlock(*m_master);
         } catch (...) {
+            return false;
         }
+        return true;
     };
     bool go = false;
     try {
@@ -512,6 +515,7 @@ bool EntryController::Delete()
     QString partly;
     {
         const Database::WorkWords deleting(QStringLiteral("删除"));
+        const Database::OutcomeHint hint(QStringLiteral("伺服器恢复后, 此视窗的下一个动作会先确认这笔资料是否已删除"));
         const Database::SaveUnderWay saving;
         std::unique_ptr<SaveScope> scope;
         try {
@@ -538,12 +542,14 @@ bool EntryController::Delete()
             }
             m_rereadPending = true;
             const AwayWhile away(m_serverAway, serverAwayAfter(err));
+            // Freed once the server answers again (rereadStored), also
+            // when 取消 stopped the delete and the server then did not answer.
             if (m_serverAway && locked) {
-                // Freed once the server answers again (rereadStored).
                 m_unlockPending = m_master->rowId();
                 locked = false;
             }
-            unlock();
+            if (!unlock())
+                m_unlockPending = deletingRow;
             if (m_state != prev)
                 SetFormState(prev);
             // A delete the server could not confirm is looked up at the
@@ -556,9 +562,6 @@ bool EntryController::Delete()
             if (!m_serverAway && !m_lostDelete)
                 rereadStored(false);
             WriteFailed(WkDelete, err);
-            if (m_lostDelete)
-                throw cut->told(cut->message()
-                                + QStringLiteral("; 伺服器恢复后, 此视窗的下一个动作会先确认这笔资料是否已删除"));
             std::rethrow_exception(err);
         }
     }
@@ -626,6 +629,7 @@ bool EntryController::Save()
     {
         std::unique_ptr<SaveScope> scope;
         bool disabled = false;
+        const Database::OutcomeHint hint(UnknownOutcomeHint());
         try {
             m_afterWrite.clear();
             scope = std::make_unique<SaveScope>(SaveDatabases(), kind == StNew, m_master->tableName());
@@ -664,13 +668,11 @@ bool EntryController::Save()
                 endConflictingEdit();
                 throw;
             } catch (const ESaveCut& e) {
-                if (e.outcome() != ESaveCut::Unknown || e.saveMark().isEmpty())
-                    throw;
-                // The next F11 asks the server first: saved once, never twice.
-                m_lostSave = e.saveMark();
-                throw e.told(e.message()
-                             + QStringLiteral("; 此视窗保留了所输入的资料, 伺服器恢复后再存档 (F11) 时, "
-                                              "会先向伺服器确认这次存档是否已存入, 已存入就不会再存一次"));
+                // The next F11 asks the server first (as its hint said):
+                // saved once, never twice.
+                if (e.outcome() == ESaveCut::Unknown && !e.saveMark().isEmpty())
+                    m_lostSave = e.saveMark();
+                throw;
             }
         }
         m_buffer->enableControls();
@@ -683,6 +685,12 @@ bool EntryController::Save()
     if (Modal)
         SetModalResult(MrOk);
     return true;
+}
+
+QString EntryController::UnknownOutcomeHint()
+{
+    return QStringLiteral("此视窗保留了所输入的资料, 伺服器恢复后再存档 (F11) 时, "
+                          "会先向伺服器确认这次存档是否已存入, 已存入就不会再存一次");
 }
 
 void EntryController::tellAfterWrite()

@@ -253,6 +253,9 @@ protected:
     // A write failed because the server's link was cut and the server has
     // not answered since: asking it now would wait for it all over again.
     bool ServerAway() const { return m_serverAway; }
+    // What a save whose outcome the server could not tell says the user
+    // does about it: by default, the next F11 asks the server first.
+    virtual QString UnknownOutcomeHint();
     // Databases whose writes belong to one save (the master's first).
     virtual QList<std::shared_ptr<Database>> SaveDatabases();
     // A note for the user found while the save or delete writes (a warning,

@@ -18,11 +18,15 @@ namespace qw {
 
 TVgpassFm::TVgpassFm(QWidget* parent) : TOTOMTFm(new UsersWindow, QStringLiteral("用户资料"), false, parent)
 {
-    Table* master = users()->MasterDataSet();
-    // The online mark is not shown.
-    master->field(vgpass::kLogon).props().getText = [](const Field&) { return QString(); };
-    m_usersDs = new DataSource(this);
-    m_usersDs->setTable(master);
+    // The online mark is not shown, in the list of what is stored nor in
+    // what a save stored while that cannot be read back.
+    const auto hideOnlineMark = [](Table* t) {
+        if (t)
+            t->field(vgpass::kLogon).props().getText = [](const Field&) { return QString(); };
+    };
+    hideOnlineMark(users()->MasterDataSet());
+    m_usersDs = &users()->ListDS();
+    connect(m_usersDs, &DataSource::tableChanged, this, [this, hideOnlineMark] { hideOnlineMark(m_usersDs->table()); });
     m_allowedDs = new DataSource(this);
     m_allowedDs->setTable(users()->AllowedAccounts());
 
@@ -66,13 +70,22 @@ TVgpassFm::TVgpassFm(QWidget* parent) : TOTOMTFm(new UsersWindow, QStringLiteral
     updateActions();
 }
 
+TVgpassFm::~TVgpassFm()
+{
+    // The list goes with the controller, after this window's members: its
+    // handlers must not reach them then.
+    m_usersDs->blockSignals(true);
+}
+
 UsersWindow* TVgpassFm::users() const { return static_cast<UsersWindow*>(controller()); }
 
 void TVgpassFm::OnStateChanged(int state)
 {
     TOTOMTFm::OnStateChanged(state);
     USER_NAME->setEditable(users()->UserNameEditable());
-    PASSWORD->clear();
+    // A save that did not go through keeps the new password typed: the
+    // edit shows it is there.
+    PASSWORD->setText(users()->PasswordText());
     PASSWORD->setEnabled(users()->PasswordEditable());
     DBGrid1->setEnabled(state == StBrowse);
     DBGrid2->setEnabled(state == StBrowse);

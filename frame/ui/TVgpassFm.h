@@ -18,6 +18,7 @@ class TVgpassFm : public TOTOMTFm {
     Q_OBJECT
 public:
     explicit TVgpassFm(QWidget* parent = nullptr);
+    ~TVgpassFm() override;
     UsersWindow* users() const;
 
     TableGridView* DBGrid1 = nullptr;   // the users
