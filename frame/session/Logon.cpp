@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
+#include "frame/session/ExceptionLog.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Passwords.h"
@@ -14,6 +15,7 @@
 #include "frame/rules/TextLists.h"
 #include "frame/shell/UiPort.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -287,7 +289,52 @@ bool CheckLogin(const QString& user, const QString& password, bool onlineCheck)
     return reportLogin(r);
 }
 
-bool SetUserLogon(const QString& user, bool on)
+namespace {
+
+// Once, after a logoff whose record could not be stored: what was not
+// stored and what follows from it. Without the server the company window
+// cannot list anything either, so the program leaves.
+void tellLogoffLost(const std::shared_ptr<Database>& db, const QString& user, const std::exception_ptr& lost,
+                    bool leaving)
+{
+    QString why;
+    bool unknown = false;
+    try {
+        std::rethrow_exception(lost);
+    } catch (const ESaveCut& e) {
+        why = QStringLiteral("与资料库伺服器的连线中断");
+        unknown = e.outcome() == ESaveCut::Unknown;
+        WriteExceptionLog(QStringLiteral("EDbError"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
+    } catch (const QwError& e) {
+        why = e.message();
+        WriteExceptionLog(QStringLiteral("EDbError"), e.message() + QStringLiteral(" [%1]").arg(e.detail()));
+    }
+    const bool serverAway = leaving && db->onServer() && db->gaveUpThisStep();
+    ShowMsg(QStringLiteral("用户 %1 退出系统的记录%2 (%3); 帐务资料不受影响, 该用户下次登录时, 这次会记为非法离开%4")
+                .arg(user, unknown ? QStringLiteral("是否已存入不明") : QStringLiteral("未能存入"), why,
+                     serverAway ? QStringLiteral("; 资料库伺服器无法连线, 程式即将结束") : QString()),
+            2);
+    if (serverAway) {
+        CompanyChosen = false;
+        QCoreApplication::quit();
+    }
+}
+
+bool setUserLogon(const QString& user, bool on, bool leaving);
+
+} // namespace
+
+bool SetUserLogon(const QString& user, bool on) { return setUserLogon(user, on, false); }
+
+void LogOffLeaving(const QString& user)
+{
+    if (!user.isEmpty())
+        setUserLogon(user, false, true);
+}
+
+namespace {
+
+bool setUserLogon(const QString& user, bool on, bool leaving)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString me = GetComputerNameText();
@@ -300,7 +347,10 @@ bool SetUserLogon(const QString& user, bool on)
     bool restricted = false;
     bool clearedMark = false;
     qint64 viewRow = 0;
-    {
+    // Why a logoff's record could not be stored: leaving the program is
+    // never held up by it.
+    std::exception_ptr logoffLost;
+    try {
         Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
         const ResultSet u = userRow(db, user);
         CountRow count = countRow(db, CompanyCode, true);
@@ -358,6 +408,10 @@ bool SetUserLogon(const QString& user, bool on)
             }
             tx.commit();
         }
+    } catch (const QwError&) {
+        if (on)
+            throw;
+        logoffLost = std::current_exception();
     }
     if (unknownUser) {
         ShowMsg(QStringLiteral("用户名称错误  "), 2);
@@ -377,9 +431,19 @@ bool SetUserLogon(const QString& user, bool on)
         RestrictedUser = restricted;
         LogonViewRecNo = 0;
         releasePresence(me);
-        if (Session.saveUserToolBox)
-            Session.saveUserToolBox(user);
+        if (Session.saveUserToolBox) {
+            try {
+                Session.saveUserToolBox(user);
+            } catch (const QwError&) {
+                // Only the tool box's place: said with the logoff when that
+                // failed too, else in the log.
+                if (!logoffLost)
+                    LogUnshownException(std::current_exception(), QStringLiteral("退出系统时存入工具盒的位置"));
+            }
+        }
         CurrentUserName.clear();
+        if (logoffLost)
+            tellLogoffLost(db, user, logoffLost, leaving);
         return true;
     }
     // The user is counted: every later step that fails takes the logon back.
@@ -429,6 +493,8 @@ bool SetUserLogon(const QString& user, bool on)
         ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
     return true;
 }
+
+} // namespace
 
 bool ComputerIsLoggedOn(const QString& computer) { return fileIsHeld(presenceFile(computer)); }
 
@@ -600,19 +666,83 @@ bool PasswordMatches(const QString& user, const QString& password)
 bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
                              const QString& confirmation)
 {
+    return PasswordChange(user).Confirm(oldPassword, newPassword, confirmation);
+}
+
+bool PasswordChange::Confirm(const QString& oldPassword, const QString& newPassword, const QString& confirmation)
+{
+    m_result = Result::NotStored;
+    // Everything read from here on belongs to the save: a server that cannot
+    // be reached is told as the password not changed.
+    const Database::SaveUnderWay saving;
+    if (!m_lostSave.isEmpty()) {
+        QString why;
+        const Database::CommitOutcome outcome = Database::outcomeOfLostSave(m_lostSave, &why);
+        if (outcome == Database::CommitOutcome::Unknown)
+            throw ESaveCut(ESaveCut::Unknown, false,
+                           QStringLiteral("上次更改密码的结果仍然不明 (%1), 这次没有更改密码; "
+                                          "请确认伺服器及网路正常后再按「确认」, 会先确认上次的更改")
+                               .arg(why),
+                           QString(), m_lostSave);
+        const QString lostNew = std::exchange(m_lostNew, QString());
+        m_lostSave.clear();
+        if (outcome == Database::CommitOutcome::Committed) {
+            m_result = Result::Changed;
+            ShowMsg(lostNew == newPassword
+                        ? QStringLiteral("上次的密码更改已确认存入, 新密码已经生效, 不再重复更改  ")
+                        : QStringLiteral("上次的密码更改已确认存入, 生效的是上次输入的新密码, 这次输入的没有存入; "
+                                         "如要改用这次的新密码, 请以上次的新密码作为旧密码再更改一次  "),
+                    2);
+            return true;
+        }
+    }
     auto db = SysDatabase().get();
-    const ResultSet rs = userRow(db, user);
-    if (rs.isEmpty())
+    const ResultSet rs = userRow(db, m_user);
+    if (rs.isEmpty()) {
+        m_result = Result::UserGone;
         return false;
-    if (!VerifyPassword(oldPassword, rs.text(0, vgpass::kPassword)))
+    }
+    if (!VerifyPassword(oldPassword, rs.text(0, vgpass::kPassword))) {
+        m_result = Result::OldWrong;
         ShowMsg(QStringLiteral("密码错误  "), 1);
-    if (newPassword != confirmation)
+    }
+    if (newPassword != confirmation) {
+        m_result = Result::NotConfirmed;
         ShowMsg(QStringLiteral("新密码与新密码2不一致  "), 1);
-    Update(db, vgpass::kTable)
-        .set(vgpass::kPassword, HashPassword(newPassword))
-        .where(Cond::eq(vgpass::kUserName, user))
-        .exec();
+    }
+    if (!store(newPassword))
+        return false;
+    m_result = Result::Changed;
     ShowMsg(QStringLiteral("密码更改成功  "), 2);
+    return true;
+}
+
+bool PasswordChange::store(const QString& newPassword)
+{
+    // Stored by its commit: a cut on the way is told as the server did it,
+    // and one it could not tell is asked about at the next 确认.
+    const Database::OutcomeHint hint(
+        QStringLiteral("这个视窗保留了所输入的密码, 伺服器恢复后再按「确认」, 会先向伺服器确认新密码是否已生效, "
+                       "已生效就不会再改一次; 也可以伺服器恢复后以新密码登录一次, 能登录即表示新密码已生效"));
+    auto db = SysDatabase().get();
+    try {
+        Transaction tx(db);
+        const int changed = Update(db, vgpass::kTable)
+                                .set(vgpass::kPassword, HashPassword(newPassword))
+                                .where(Cond::eq(vgpass::kUserName, m_user))
+                                .exec();
+        tx.commit();
+        if (changed == 0) {
+            m_result = Result::UserGone;
+            return false;
+        }
+    } catch (const ESaveCut& e) {
+        if (e.outcome() == ESaveCut::Unknown && !e.saveMark().isEmpty()) {
+            m_lostSave = e.saveMark();
+            m_lostNew = newPassword;
+        }
+        throw;
+    }
     return true;
 }
 

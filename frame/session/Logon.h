@@ -28,8 +28,14 @@ bool CheckLogin(const QString& user, const QString& password, bool onlineCheck);
 // logon is refused (false) while another computer holds the maintenance mark,
 // and for a user missing from VGPASS ("用户名称错误  "). When a step after the
 // count fails, the count and the mark are taken back before the error passes
-// on.
+// on. A logoff whose record cannot be stored (the server gone) still logs the
+// user off on this computer and says once what was not stored.
 bool SetUserLogon(const QString& user, bool on);
+// The logoff of leaving the program (the main window closed). When the
+// server could not be reached for it, the one message says so and the
+// program leaves: without the server the company window has nothing to
+// show.
+void LogOffLeaving(const QString& user);
 
 // A program of that computer has a user logged on to the open company now
 // (the computer's presence lock, which ends with the program however it ends).
@@ -83,6 +89,34 @@ bool PasswordMatches(const QString& user, const QString& password);
 // False when the user no longer exists.
 bool ChangeUserPasswordTexts(const QString& user, const QString& oldPassword, const QString& newPassword,
                              const QString& confirmation);
+
+// What the password dialog (TChgPassDFm) runs at each 确认, for as long as
+// it is open. A change whose outcome the server could not tell (its link
+// cut with COMMIT on the way) is asked about at the next 确认, before
+// anything is changed again: a new password stored is never taken for a
+// wrong old one.
+class PasswordChange {
+public:
+    enum class Result {
+        Changed,        // stored (now, or by the change asked about)
+        UserGone,       // the user is no longer in the company
+        OldWrong,       // "密码错误  " was said
+        NotConfirmed,   // "新密码与新密码2不一致  " was said
+        NotStored,      // the server failed it or could not tell: said, the typing kept
+    };
+    explicit PasswordChange(const QString& user) : m_user(user) {}
+    // The check and change of ChangeUserPasswordTexts. A refusal or failure
+    // is shown as an error (it throws); LastResult() says which it was.
+    bool Confirm(const QString& oldPassword, const QString& newPassword, const QString& confirmation);
+    Result LastResult() const { return m_result; }
+
+private:
+    bool store(const QString& newPassword);
+    QString m_user;
+    Result m_result = Result::NotStored;
+    QString m_lostSave;   // the change of unknown outcome, by its mark
+    QString m_lostNew;    // ... and the new password it was to store
+};
 
 // The keyboard lock opens for the password of "ADMIN" or of the current user.
 bool UnlockKeyboard(const QString& password);

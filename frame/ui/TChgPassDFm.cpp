@@ -1,7 +1,6 @@
 #include "frame/ui/TChgPassDFm.h"
 
 #include "frame/rules/AppErrors.h"
-#include "frame/session/Logon.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/ControlHelpers.h"
@@ -14,7 +13,7 @@
 
 namespace qw {
 
-TChgPassDFm::TChgPassDFm(const QString& user, QWidget* parent) : QDialog(parent), m_user(user)
+TChgPassDFm::TChgPassDFm(const QString& user, QWidget* parent) : QDialog(parent), m_user(user), m_change(user)
 {
     setWindowTitle(QStringLiteral("更改密码 -- ") + user);
     auto* outer = new QVBoxLayout(this);
@@ -37,26 +36,27 @@ TChgPassDFm::TChgPassDFm(const QString& user, QWidget* parent) : QDialog(parent)
 
 void TChgPassDFm::BtnOKClick()
 {
-    bool changed = false;
-    bool gone = false;
-    const bool ran = RunGuarded([&] {
-        changed = ChangeUserPasswordTexts(m_user, Edit1->text(), Edit2->text(), Edit3->text());
-        gone = !changed;
-    });
-    if (changed) {
+    RunGuarded([&] { m_change.Confirm(Edit1->text(), Edit2->text(), Edit3->text()); });
+    switch (m_change.LastResult()) {
+    case PasswordChange::Result::Changed:
         accept();
         return;
-    }
-    if (ran && gone) {
+    case PasswordChange::Result::UserGone:
         reject();
         return;
-    }
-    // Refused: back to the edit the message is about.
-    if (!PasswordMatches(m_user, Edit1->text())) {
+    case PasswordChange::Result::OldWrong:
+        // Back to the edit the message is about.
         Edit1->setFocus();
-    } else {
+        return;
+    case PasswordChange::Result::NotConfirmed:
         Edit2->setFocus();
         Edit2->selectAll();
+        return;
+    case PasswordChange::Result::NotStored:
+        // The server failed it: what was typed stays for the next 确认,
+        // nothing is asked of the server now.
+        BtnOK->setFocus();
+        return;
     }
 }
 

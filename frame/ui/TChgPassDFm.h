@@ -1,6 +1,8 @@
 #pragma once
 // 更改密码 · no function (opened from 用户登录画面, "改密码", and 公司主档建档, "密码") · engine: frame/session/Logon.h
 // The password change of a user: old password, new password twice.
+#include "frame/session/Logon.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -19,9 +21,12 @@ public:
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
 
+    PasswordChange& change() { return m_change; }
+
 private:
     void BtnOKClick();
     QString m_user;
+    PasswordChange m_change;
 };
 
 // "用户名称错误  " (an error) for a user not in the company; otherwise the

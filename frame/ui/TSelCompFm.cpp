@@ -253,10 +253,7 @@ void RegisterCompanyWindows()
 {
     ShowOpenCompanyDialog = [] { return TSelCompFm::Run(); };
     ShowLoginDialog = [] { LoginDialog(); };
-    LogoffUser = [](const QString& user) {
-        if (!user.isEmpty())
-            SetUserLogon(user, false);
-    };
+    LogoffUser = [](const QString& user) { LogOffLeaving(user); };
     AdminPasswordUi.askPassword = [] { return TPassFM::Ask(DialogOwner()); };
     AdminPasswordUi.askNewPassword = [] { return TPassFM::AskNew(DialogOwner()); };
     Session.showStatusUser = [](const QString& user) {

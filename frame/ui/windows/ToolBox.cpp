@@ -534,11 +534,14 @@ void ToolBoxWindow::SaveUserToolBox(const QString& user)
     const bool shown = m_toolAction ? m_toolAction->isChecked() : m_wanted;
     // Never on the screen since the login: the place it was given still holds.
     const QPoint at = m_stored.value_or(pos());
-    WriteUserToolBoxState(user, shown, at.x(), at.y(), m_bar->width(), m_bar->height());
+    const int width = m_bar->width();
+    const int height = m_bar->height();
+    // Gone with the user also when its place cannot be stored.
     if (m_toolAction)
         m_toolAction->setChecked(false);
     m_wanted = false;
     hide();
+    WriteUserToolBoxState(user, shown, at.x(), at.y(), width, height);
 }
 
 void ToolBoxWindow::ShowToolBoxSetup()
