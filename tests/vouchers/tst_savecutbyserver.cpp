@@ -715,6 +715,57 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // 取消 while a delete waits for the server, which then takes no new
+    // connection either: the record lock the delete took cannot be freed
+    // on the way, and goes at the window's next step once the server is
+    // back, rather than hold the voucher for the rest of the session.
+    void deleteStoppedByCancelFreesItsLockOnceTheServerIsBack()
+    {
+        savedVoucherThroughRelay();
+        if (QTest::currentTestFailed())
+            return;
+        // Long enough that the server is not asked aside before 取消.
+        Database::setWaitLimits({100, 7500});
+        port->clear();
+        port->onMessage = [this](const QString& text) {
+            if (text.startsWith(QStringLiteral("是否确定删除")))
+                relay->cutAtNext("BEGIN", ServerRelay::Cut::Freeze);
+        };
+        bool stopped = false;
+        port->onProgressLine = [this, &stopped](const QString&) {
+            if (port->progressOpened == 1 && !stopped) {
+                stopped = true;
+                port->cancelProgress = true;
+                relay->answerNoNewConnections(true);
+            } else if (port->progressOpened > 1) {
+                port->cancelProgress = false;
+            }
+        };
+        port->answer(1);
+        const bool deleted = shown([this] { return w.controller->Delete(); });
+        port->onMessage = nullptr;
+        port->onProgressLine = nullptr;
+        QVERIFY(relay->hasCut());
+        QVERIFY(stopped);
+        relay->answerNoNewConnections(false);
+        relay->thaw();
+        Database::setWaitLimits({});
+
+        QVERIFY(!deleted);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].startsWith(QStringLiteral("已停止等候资料库伺服器")), qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StBrowse));
+        QVERIFY2(w.stored().startsWith(QStringLiteral("260506001|2026-05-06|true\n")), qPrintable(w.stored()));
+
+        port->clear();
+        QVERIFY(shown([this] { return w.controller->Edit(); }));
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>()));
+        port->answer(1);
+        QVERIFY(w.controller->Cancel());
+        QCOMPARE(w.stored(), w.afterNew);
+    }
+
     // After a change the server could not take, F11 and 取消 while it is
     // still away: neither can reach the stored voucher, so the window keeps
     // the change and says why; once the server is back, 取消 frees the
