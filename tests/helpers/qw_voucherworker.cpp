@@ -90,6 +90,8 @@ class WorkerPort : public UiPort {
 public:
     int showMultiAsk(const QString& text, int kind) override
     {
+        // Answered by the user, as a box's event loop waits for it.
+        Database::userStepEnded();
         say(QStringLiteral("MSG:%1:%2").arg(kind).arg(text));
         return kind == 3 ? 2 : 1;
     }
@@ -215,6 +217,8 @@ bool untilServerBack(const QString& what, const std::function<void(bool again)>&
             if (trying.elapsed() > kServerAwayMs)
                 return false;
             QThread::msleep(50);
+            // The user tries again: a step of its own, which waits anew.
+            Database::userStepEnded();
         }
     }
 }
@@ -356,12 +360,15 @@ int interruptedJob(const QStringList& a, WorkerPort&)
         w.saveNew(v);
         say(QStringLiteral("STALLED"));
         std::getline(std::cin, line);
+        Database::userStepEnded();
         save.commit();
         say(QStringLiteral("SAVED"));
     } catch (const QwError& e) {
         say(QStringLiteral("FAILED:") + e.message());
     }
+    // The user's next step, once told.
     std::getline(std::cin, line);
+    Database::userStepEnded();
     VoucherData again = stalledVoucher(year);
     say(QStringLiteral("SAVED ") + w.saveNew(again).number);
     return 0;

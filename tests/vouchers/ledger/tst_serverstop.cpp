@@ -403,6 +403,8 @@ private Q_SLOTS:
                 QVERIFY2(cut->message().contains(QStringLiteral("已停止等候")), qPrintable(cut->message()));
             QCOMPARE(db->transactionDepth(), 0);
             QVERIFY(server("resume"));
+            // The user's next step: the server is waited for anew.
+            Database::userStepEnded();
             QCOMPARE(books(db), before);
             VoucherData again = wanted;
             QCOMPARE(w.saveNew(again).number, QStringLiteral("260506001"));
