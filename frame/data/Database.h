@@ -308,9 +308,9 @@ public:
     bool gaveUpThisStep() const { return m_gaveUpStep >= 0 && quint64(m_gaveUpStep) == userSteps(); }
     void gaveUp() { m_gaveUpStep = qint64(userSteps()); }
     // In the step under way the server could not be reached at all (a new
-    // connection or a check given up on, a link silent for the whole wait):
-    // the step's further waits end at once, so that the step's waits end
-    // within the one wait for a save.
+    // connection or a check of it given up on, or stopped with 取消): the
+    // step's further waits end at once, so that the step's waits end within
+    // the one wait for a save.
     bool unreachedThisStep() const { return m_unreachedStep >= 0 && quint64(m_unreachedStep) == userSteps(); }
     void unreached()
     {
@@ -318,8 +318,8 @@ public:
         m_unreachedStep = qint64(userSteps());
     }
     // How long a short try after a give-up may take: a server that is back
-    // takes a connection within a moment.
-    static qint64 shortTryMs() { return std::min(1500, waitLimits().giveUpMs / 5); }
+    // takes a connection within a moment, no longer than a wait stays quiet.
+    static qint64 shortTryMs() { return std::min(1000, waitLimits().giveUpMs / 5); }
     // The program waited for the user (a message box answered): the next
     // wait for the server is a new one. The event loop says so by itself.
     static void userStepEnded();

@@ -1071,10 +1071,6 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
             m_lossWaitedMs = m_link ? m_link->lossWaitedMs() : 0;
             m_lossDoubt = int(m_link ? m_link->lossDoubt() : ServerLink::Doubt::None);
             m_lossDoubtText = m_link ? m_link->lossDoubtText() : QString();
-            // Silent for the whole wait, the server asked aside in vain all
-            // along: a new connection in this step would only wait again.
-            if (m_lossKind == int(ServerLink::Loss::Silent) && gaveUpThisStep())
-                const_cast<Database*>(this)->unreached();
             if (m_lossKind == int(ServerLink::Loss::Cancelled))
                 m_stoppedStep = qint64(userSteps());
         }
