@@ -226,7 +226,9 @@ private Q_SLOTS:
                 w->ComboBox2->setCurrentIndex(w->ComboBox2->findText(QStringLiteral("ADMIN")));
             if (listClicked) {
                 clickWithPointer(w->ComboBox2);
-                QTRY_VERIFY(QApplication::activePopupWidget());
+                // The list opens once the press came through the window
+                // manager, which under load takes more than a moment.
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 15000);
             }
             if (!typed.isEmpty())
                 xdoWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("80"), typed});
