@@ -200,6 +200,12 @@ void Database::release(const QString& folder)
 
 void Database::releaseAll() { cache().clear(); }
 
+void Database::reinstate(const std::shared_ptr<Database>& db)
+{
+    if (db)
+        cache()[db->folder()] = db;
+}
+
 std::shared_ptr<Database> Database::openFile(const QString& folder, bool mustExist)
 {
     static std::atomic<int> counter{0};

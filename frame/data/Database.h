@@ -56,6 +56,9 @@ public:
     // or removed). Objects still holding it keep it until they are freed.
     static void release(const QString& folder);
     static void releaseAll();
+    // Makes an open database its folder's again, after another connection
+    // served the folder for a while (a test's second workstation).
+    static void reinstate(const std::shared_ptr<Database>& db);
     static QString normalizeFolder(const QString& folder);   // absolute, trailing "/"
     // The file in a data root naming the database server its folders keep
     // their tables on (host, port, database, user; never a password: libpq

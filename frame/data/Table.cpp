@@ -657,6 +657,20 @@ bool Table::tryReadRow(qint64 rowid, Row& out)
     return found;
 }
 
+bool Table::stillInView(const Row& r)
+{
+    if (!m_hasRange && m_filter.isTrue() && !m_filterFn)
+        return true;
+    QVariantList binds;
+    QString where = baseWhere(binds, 0);
+    where = (where.isEmpty() ? QString() : where + QStringLiteral(" AND ")) + QStringLiteral("rowid = ?");
+    binds << r.rowid;
+    bool found = false;
+    m_db->read(QStringLiteral("SELECT rowid FROM ") + Database::quoteName(m_name) + QStringLiteral(" WHERE ") + where,
+               binds, m_name, [&found](const Statement&) { found = true; });
+    return found && (!m_filterFn || passesFnFilter(r));
+}
+
 Table::Row Table::readRow(qint64 rowid)
 {
     Row r;
@@ -894,7 +908,9 @@ void Table::refresh()
         return;
     }
     Row r;
-    if (tryReadRow(m_cur.rowid, r)) {
+    // A row another workstation moved out of the range or filter (a note
+    // renumbered, collected) is no longer shown: the cursor goes on from it.
+    if (tryReadRow(m_cur.rowid, r) && stillInView(r)) {
         ++m_moves;
         m_cur = std::move(r);
     } else {

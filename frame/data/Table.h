@@ -305,6 +305,8 @@ private:
     [[noreturn]] void endStaleEdit(Row stored, int field);
     [[noreturn]] void refuseGoneRow();
     bool tryReadRow(qint64 rowid, Row& out);
+    // The row read again still lies in the range and filter the table shows.
+    bool stillInView(const Row& r);
 
     std::shared_ptr<Database> m_db;
     QString m_name;

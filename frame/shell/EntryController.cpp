@@ -636,6 +636,8 @@ bool EntryController::Save()
             m_buffer->disableControls();
             disabled = true;
             SetFormState(StSave);
+            for (const ShownParent& p : ShownParents(kind))
+                RequireAsShown(m_master->databasePtr(), p.record, p.shown);
             WriteRecord(kind);
             if (kind == StEdit) {
                 EditUnlock(*m_master);
@@ -665,6 +667,9 @@ bool EntryController::Save()
             try {
                 std::rethrow_exception(err);
             } catch (const EEditConflict&) {
+                endConflictingEdit();
+                throw;
+            } catch (const ERecordGone&) {
                 endConflictingEdit();
                 throw;
             } catch (const ESaveCut& e) {

@@ -17,6 +17,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/EditConflict.h"
 #include "frame/data/DataSource.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/Table.h"
 
 #include <QDateTime>
@@ -96,6 +97,14 @@ struct RecordImage {
         rows.append(row);
         deleted.append(del);
     }
+};
+
+// A stored record that the record a window saves hangs on (a slip's note, a
+// loan's letter of credit, a line's project), with what the window showed
+// of it that the row counts on.
+struct ShownParent {
+    StoredRecord record;
+    ShownFields shown;
 };
 
 // The widgets of an entry window as its controller sees them. Without a view
@@ -230,6 +239,11 @@ protected:
     // amounts rounded); descendants check it and then call the base.
     virtual void SetFieldText(Field& field, const QString& text);
     virtual RecordImage SnapshotDetail(int /*kind*/) { return {}; }
+    // The records a save of `kind` (WkEdit, WkAppend) hangs its row on,
+    // each checked inside the save's transaction: no row is added or changed
+    // under one another workstation deleted, renumbered or changed meanwhile
+    // (ERecordGone, EEditConflict; the edit then ends on what is stored).
+    virtual QList<ShownParent> ShownParents(int /*kind*/) { return {}; }
     virtual void FlushSnapshot(RecordImage& image);
     // Posts what the user typed in the buffers before the save transaction.
     virtual void PostBuffers();
