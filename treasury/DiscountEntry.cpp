@@ -10,11 +10,22 @@
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "treasury/NoteDiscounting.h"
+#include "treasury/NoteVouchers.h"
 #include "treasury/NoteEntry.h"
 
 namespace qw {
 
 namespace {
+
+// A batch with notes or repayments stays.
+QString batchDeleteRefusal(const QString& batch)
+{
+    const auto db = DataDatabase().get();
+    if (Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, batch)).exists()
+        || Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, batch)).exists())
+        return QStringLiteral("错误：此记录有支票或还款记录，不能删除  ");
+    return QString();
+}
 
 // The batch and the order within it: the key of both detail tables.
 const QString& batchField(bool repayments) { return repayments ? acck3::kCk1No : acck2::kCk1No; }
@@ -149,14 +160,7 @@ bool DiscountBatchEntryController::CanDoAction(int action)
     case ActDelete:
         if (!CheckStateRight(action))
             return false;
-        return ConfirmDelete([&]() -> QString {
-            const auto db = m.databasePtr();
-            const QString batch = CurrentBatch();
-            if (Query(db, acck2::kTable).where(Cond::eq(acck2::kCk1No, batch)).exists()
-                || Query(db, acck3::kTable).where(Cond::eq(acck3::kCk1No, batch)).exists())
-                return QStringLiteral("错误：此记录有支票或还款记录，不能删除  ");
-            return QString();
-        });
+        return ConfirmDelete([this] { return batchDeleteRefusal(CurrentBatch()); });
     case ActSave: {
         Field f = Buffer().field(acck1::kCk1No);
         if (view())
@@ -179,6 +183,18 @@ void DiscountBatchEntryController::StateChanged(int state)
     PickingEntryController::StateChanged(state);
     syncDetails();
     RequestFocusFor(state, acck1::kCk1No, acck1::kRec1Da);
+}
+
+void DiscountBatchEntryController::WriteRecord(int kind)
+{
+    // Asked again in the delete's turn: a note another workstation added
+    // since the question is not left without its batch.
+    if (kind == WkDelete) {
+        const QString refusal = batchDeleteRefusal(CurrentBatch());
+        if (!refusal.isEmpty())
+            throw EAppErr(refusal);
+    }
+    PickingEntryController::WriteRecord(kind);
 }
 
 void DiscountBatchEntryController::SetFieldText(Field& field, const QString& text)
@@ -228,8 +244,15 @@ bool DiscountBatchEntryController::Renumber(const QString& newNumber)
     const QString now = TrimRight(newNumber).trimmed();
     if (old.isEmpty() || now.isEmpty() || now == old)
         return false;
-    ChangeDiscountBatchNumber(old, now);
     Table& m = *MasterDataSet();
+    try {
+        ChangeDiscountBatchNumber(old, now);
+    } catch (...) {
+        // Where the batches now stand, before the refusal is told.
+        m.refresh();
+        RefreshDetails();
+        throw;
+    }
     m.refresh();
     m.locate(acck1::kCk1No, now);
     RefreshDetails();
@@ -284,6 +307,26 @@ void DiscountDetailEntryController::WriteRecord(int kind)
                    NextGroupItem(MasterDataSet()->tableName(), batchField(m_repayments), m_batch));
     }
     PickingEntryController::WriteRecord(kind);
+}
+
+QList<ShownParent> DiscountDetailEntryController::ShownParents(int kind)
+{
+    QList<ShownParent> parents{{StoredDiscountBatch(m_batch), {}}};
+    if (m_repayments)
+        return parents;
+    // A note taken (or taken anew) as it was shown when typed: still neither
+    // voided nor handed on, with the amount and due date the row copies.
+    Table& b = Buffer();
+    const QString ticket = TrimRight(b.field(acck2::kTicket).asString()).trimmed();
+    if (kind == WkEdit && ticket == ReadRow().value(acck2::kTicket).toString().trimmed())
+        return parents;
+    const NoteTables& k = NoteTables::of(NoteSide::Receivable);
+    parents.append({StoredNote(k, ticket),
+                    {{ckrec::kDelFlag, false, QStringLiteral("作废状态")},
+                     {ckrec::kStatus, 0, QStringLiteral("票据状态")},
+                     {ckrec::kTicAmt, b.field(acck2::kTicAmt).value(), QStringLiteral("票面金额")},
+                     {ckrec::kDueDa, b.field(acck2::kDueDa).value(), QStringLiteral("票到期日")}}});
+    return parents;
 }
 
 void DiscountDetailEntryController::takeNote(Field& field, const QString& ticket)

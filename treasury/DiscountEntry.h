@@ -40,6 +40,7 @@ public:
 protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
+    void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
     LookupRequest FindRequest() override;
 
@@ -65,6 +66,7 @@ protected:
     void StateChanged(int state) override;
     void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     void takeNote(Field& field, const QString& ticket);

@@ -7,6 +7,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
 #include "frame/shell/PickerHooks.h"
@@ -565,14 +566,8 @@ ForexLineEntryController::ForexLineEntryController(const ForexRegisterRow& row, 
     : PickingEntryController(parent), m_row(row), m_payment(row.isPayment())
 {
     // A row taken from the vouchers has no key for lines yet.
-    if (m_row.r1No.isEmpty() && m_row.date.isValid()) {
-        m_row.r1No = NewUniqueKey();
-        Update(DataDatabase().get(), acfio::kTable)
-            .set(acfio::kR1No, m_row.r1No)
-            .where(Cond::eq(acfio::kForNo, m_row.account) && Cond::eq(acfio::kFioDa, m_row.date)
-                   && Cond::eq(acfio::kItem, m_row.item))
-            .exec();
-    }
+    if (m_row.r1No.isEmpty() && m_row.date.isValid())
+        m_row.r1No = ForexLineKey(m_row);
     SetMasterDataSet(labelled(m_payment ? acfim::kTable : acfii::kTable,
                               {{acfii::kSbjNo, QStringLiteral("会计科目")},
                                {acfii::kSbjAb, m_payment ? QStringLiteral("厂商简称") : QStringLiteral("客户简称")},
@@ -650,6 +645,13 @@ void ForexLineEntryController::WriteRecord(int kind)
     if (kind == WkAppend)
         setBufferValue(Buffer(), acfii::kItem, NextNumberFloat(MasterDataSet(), acfii::kR1No, acfii::kItem, m_row.r1No));
     PickingEntryController::WriteRecord(kind);
+}
+
+QList<ShownParent> ForexLineEntryController::ShownParents(int)
+{
+    // A line hangs on the row by its key: never on a row gone, or one whose
+    // lines now hang on another key.
+    return {{StoredForexRow(m_row), {{acfio::kR1No, m_row.r1No, QStringLiteral("凭证明细")}}}};
 }
 
 void ForexLineEntryController::composeDescription()
@@ -804,8 +806,16 @@ QString ForexLineEntryController::Generate()
         return {};
     const ForexRegisterRow row = ForexRegisterRow::read(m_row.account, m_row.date, m_row.item);
     if (!row.date.isValid())
-        return {};
-    const QString number = GenerateForexVoucher(row, CurrentLine());
+        throw ERecordGone(StoredForexRow(m_row).words, acfio::kTable);
+    QString number;
+    try {
+        number = GenerateForexVoucher(row, CurrentLine());
+    } catch (...) {
+        // The row and its lines as stored, before a refusal is told.
+        m_row = ForexRegisterRow::read(m_row.account, m_row.date, m_row.item);
+        MasterDataSet()->refresh();
+        throw;
+    }
     m_row = ForexRegisterRow::read(m_row.account, m_row.date, m_row.item);
     return number;
 }

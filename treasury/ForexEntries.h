@@ -162,6 +162,7 @@ protected:
     void PrepareNew() override;
     void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     void composeDescription();

@@ -7,6 +7,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -130,6 +131,28 @@ ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& dat
     r.r1No = t(acfio::kR1No);
     r.posted = rs.value(0, acfio::kAccpos).toBool();
     return r;
+}
+
+StoredRecord StoredForexRow(const ForexRegisterRow& row)
+{
+    return {acfio::kTable,
+            {{acfio::kForNo, row.account}, {acfio::kFioDa, row.date}, {acfio::kItem, row.item}},
+            QStringLiteral("外币收支 %1 %2").arg(row.account, FormatDateText(true, row.date))};
+}
+
+QString ForexLineKey(const ForexRegisterRow& row)
+{
+    if (!row.r1No.isEmpty())
+        return row.r1No;
+    const QString key = NewUniqueKey();
+    try {
+        UpdateAsShown(DataDatabase().get(), StoredForexRow(row), {{acfio::kR1No, QString(), QStringLiteral("凭证明细")}},
+                      {{acfio::kR1No, key}});
+    } catch (const EEditConflict&) {
+        // Another workstation gave the row its key first: its lines hang on that one.
+        return ForexRegisterRow::read(row.account, row.date, row.item).r1No;
+    }
+    return key;
 }
 
 std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
@@ -275,12 +298,19 @@ QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<S
         }
         v.lines.push_back(s);
     }
-    return WriteStagedVoucher(v, [&row](const std::shared_ptr<Database>& db, const QString&) {
-        Update(db, acfio::kTable)
-            .set(acfio::kAccpos, true)
-            .where(Cond::eq(acfio::kForNo, row.account) && Cond::eq(acfio::kFioDa, row.date)
-                   && Cond::eq(acfio::kItem, row.item))
-            .exec();
+    // What the voucher was made of, as read before the questions.
+    const ShownFields shown{{acfio::kAccpos, row.posted, QStringLiteral("已转凭证")},
+                            {acfio::kOAmt, row.out, QStringLiteral("支出金额")},
+                            {acfio::kIAmt, row.in, QStringLiteral("存入金额")},
+                            {acfio::kRate, row.rate, QStringLiteral("水单汇率")},
+                            {acfio::kERate, row.avgRate, QStringLiteral("加权汇率")},
+                            {acfio::kDscAmt, row.allowance, QStringLiteral("折让金额")},
+                            {acfio::kBnkAmt, row.deduction, QStringLiteral("银行扣款")},
+                            {acfio::kNtAmt, row.charge, QStringLiteral("本币手续费")},
+                            {acfio::kSbj1102, row.chargeBank, QStringLiteral("本币银行")},
+                            {acfio::kR1No, row.r1No, QStringLiteral("凭证明细")}};
+    return WriteStagedVoucher(v, [&row, &shown](const std::shared_ptr<Database>& db, const QString&) {
+        UpdateAsShown(db, StoredForexRow(row), shown, {{acfio::kAccpos, true}});
     });
 }
 

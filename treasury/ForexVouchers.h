@@ -5,6 +5,8 @@
 // advice rate (deposits) or the moving-average rate (payments), and the
 // exchange differences, allowances, bank deductions, charges and interest.
 // The staged posting takes it into the books.
+#include "frame/data/ShownWrites.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -26,6 +28,14 @@ struct ForexRegisterRow {
     // The stored row; an invalid date when there is none.
     static ForexRegisterRow read(const QString& account, const QDate& date, double item);
 };
+
+// The register row as a write from a window names it ("外币收支 USD-01 2026/02/10").
+StoredRecord StoredForexRow(const ForexRegisterRow& row);
+// The key the row's receipt or payment lines hang on (R1_NO). A row without
+// one (taken from the vouchers) is given one only while it still has none:
+// when another workstation gave it one meanwhile, that one is the key.
+// ERecordGone when the row is gone.
+QString ForexLineKey(const ForexRegisterRow& row);
 
 // A receipt or payment line.
 struct ForexLine {
@@ -67,7 +77,9 @@ std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, 
                                                    const ForexVoucherAccounts& acc, int current = 0);
 
 // Writes a staged voucher dated `date` under the staged save lock, with
-// the register row's ACCPOS, all in one transaction. Gives its number.
+// the register row's ACCPOS, all in one transaction. Gives its number. The
+// row must still be as `row` read it (the voucher is made of its amounts
+// and rates): ERecordGone or EEditConflict, and nothing written, otherwise.
 QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<StagedForexLine>& lines);
 
 // "转暂存凭证": the checks and questions, then the voucher. Gives the staged

@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/AppErrors.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -88,18 +89,35 @@ bool LcNumberTaken(const QString& number, const QString& current)
     return n != current.trimmed() && Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kLciNo, n)).exists();
 }
 
+StoredRecord StoredLc(const QString& lci)
+{
+    return {aclc1::kTable, {{aclc1::kLciNo, lci.trimmed()}}, QStringLiteral("L/C %1").arg(lci.trimmed())};
+}
+
 void RenumberLc(const QString& oldNumber, const QString& newNumber)
 {
-    Transaction tx(DataDatabase().get());
-    const auto renumber = [&](const QString& table, const QString& lciField, const QString& userField) {
-        Update(DataDatabase().get(), table)
-            .set(lciField, newNumber).set(userField, CurrentUserName)
-            .where(Cond::eq(lciField, oldNumber)).exec();
-    };
-    renumber(aclc1::kTable, aclc1::kLciNo, aclc1::kUsername);
-    renumber(aclc2::kTable, aclc2::kLciNo, aclc2::kUsername);
-    renumber(aclc3::kTable, aclc3::kLciNo, aclc3::kUsername);
-    tx.commit();
+    const auto db = DataDatabase().get();
+    bool taken = false;
+    {
+        // Decided in the write's turn, told once it is let go.
+        Transaction tx(db);
+        taken = LcNumberTaken(newNumber, oldNumber);
+        if (!taken) {
+            // The letter first: gone or renumbered meanwhile, nothing moves.
+            UpdateAsShown(db, StoredLc(oldNumber), {},
+                          {{aclc1::kLciNo, newNumber}, {aclc1::kUsername, CurrentUserName}});
+            const auto renumber = [&](const QString& table, const QString& lciField, const QString& userField) {
+                Update(db, table)
+                    .set(lciField, newNumber).set(userField, CurrentUserName)
+                    .where(Cond::eq(lciField, oldNumber)).exec();
+            };
+            renumber(aclc2::kTable, aclc2::kLciNo, aclc2::kUsername);
+            renumber(aclc3::kTable, aclc3::kLciNo, aclc3::kUsername);
+            tx.commit();
+        }
+    }
+    if (taken)
+        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(kLciLabel + QLatin1Char(' ') + newNumber.trimmed()), 1);
 }
 
 bool LcHasMovements(const QString& lci)
@@ -192,6 +210,15 @@ void LcEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
     RequestFocusFor(state, aclc1::kLciNo, aclc1::kLc1Da);
+}
+
+void LcEntryController::WriteRecord(int kind)
+{
+    // Asked again in the delete's turn: a loan another workstation added
+    // since the question is not left without its letter.
+    if (kind == WkDelete && LcHasMovements(CurrentLetter()))
+        throw EAppErr(QStringLiteral("错误：此记录有借还款记录，不能删除  "));
+    PickingEntryController::WriteRecord(kind);
 }
 
 bool LcEntryController::PickBank()
@@ -291,9 +318,16 @@ bool LcEntryController::RenumberCurrent(
     QString n = *chosen;
     while (n.endsWith(QLatin1Char(' ')))
         n.chop(1);
-    if (n.trimmed().isEmpty() || n == old || LcNumberTaken(n, old))
+    // A number another letter took since the dialog checked it is told by the renumbering.
+    if (n.trimmed().isEmpty() || n == old)
         return false;
-    RenumberLc(old, n);
+    try {
+        RenumberLc(old, n);
+    } catch (...) {
+        // Where the letters now stand, before the refusal is told.
+        MasterDataSet()->refresh();
+        throw;
+    }
     MasterDataSet()->refresh();
     MasterDataSet()->findKey({n});
     return true;
@@ -362,6 +396,11 @@ void LcMovementController::WriteRecord(int kind)
         UpdateLcClosed(m_lci, &overRepaid);
     if (overRepaid)
         TellAfterWrite(QStringLiteral("警告：还款超过开状金额!"));
+}
+
+QList<ShownParent> LcMovementController::ShownParents(int)
+{
+    return {{StoredLc(m_lci), {}}};
 }
 
 void LcMovementController::SetFieldText(Field& field, const QString& text)

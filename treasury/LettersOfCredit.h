@@ -3,6 +3,7 @@
 // its credit lines (ACLC1), the borrowings drawn under each (ACLC2) and the
 // repayments (ACLC3). A register only: no voucher is written. A letter is
 // closed (POS) while its repayments add up to its opened amounts.
+#include "frame/data/ShownWrites.h"
 #include "masterdata/PickingEntry.h"
 
 #include <memory>
@@ -18,8 +19,12 @@ QString NextTrancheLetter(const QString& lci);
 bool UpdateLcClosed(const QString& lci, bool* overRepaid = nullptr);
 // Another letter holds the number (the current one may keep its own).
 bool LcNumberTaken(const QString& number, const QString& current);
+// The letter as a write from a window names it ("L/C LC001").
+StoredRecord StoredLc(const QString& lci);
 // Gives the letter, its borrowings and its repayments the new number, in one
-// transaction.
+// transaction, decided in it: ERecordGone when another workstation deleted
+// or renumbered the letter meanwhile, "%s 已经存在, 不能重复! " when it gave
+// another letter the new number.
 void RenumberLc(const QString& oldNumber, const QString& newNumber);
 bool LcHasMovements(const QString& lci);
 
@@ -48,6 +53,7 @@ public:
 protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
+    void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
     LookupRequest FindRequest() override;
 
@@ -71,6 +77,7 @@ protected:
     void PrepareNew() override;
     void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     bool m_borrowings;

@@ -8,6 +8,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/shell/UiPort.h"
 #include "treasury/NoteVouchers.h"
 #include "vouchers/ledger/VoucherWriter.h"
@@ -153,18 +154,23 @@ void NoteBatchList::changeDueDate(const QString& dateText)
         return;
     const QDate d = ParseDateText(dateText, true);
     const QString ticket = m_table->field(ckrec::kTicket).asString();
-    const auto db = m_table->databasePtr();
-    Transaction tx(db);
-    const ResultSet rs = Query(db, m_k.table).where(Cond::eq(ckrec::kTicket, ticket)).exec();
-    if (!rs.isEmpty()) {
-        QVariantMap row;
-        for (int c = 0; c < rs.columns().size(); ++c)
-            row.insert(rs.columns()[c], rs.value(0, c));
-        WriteChangeLog(m_k.table, row, false);
+    // Over the note as the list shows it: still due on that day, neither
+    // collected nor voided meanwhile.
+    const ShownFields shown{{ckrec::kDueDa, m_table->field(ckrec::kDueDa).value(), QStringLiteral("票到期日")},
+                            {ckrec::kStatus, 0, QStringLiteral("票据状态")},
+                            {ckrec::kDelFlag, false, QStringLiteral("作废状态")}};
+    try {
+        const auto db = m_table->databasePtr();
+        Transaction tx(db);
+        const QVariantMap stored = ReadNote(m_k, ticket);
+        UpdateAsShown(db, StoredNote(m_k, ticket), shown, {{ckrec::kDueDa, d}, {ckrec::kUsername, CurrentUserName}});
+        WriteChangeLog(m_k.table, stored, false);
+        tx.commit();
+    } catch (...) {
+        // The list as it now stands, before the refusal is told.
+        m_table->refresh();
+        throw;
     }
-    Update(db, m_k.table).set(ckrec::kDueDa, d).set(ckrec::kUsername, CurrentUserName)
-        .where(Cond::eq(ckrec::kTicket, ticket)).exec();
-    tx.commit();
     m_table->refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 
@@ -176,6 +177,11 @@ bool IsDiscountBatchNumberFree(const QString& numberIn, const QString& current)
     return !Query(DataDatabase().get(), acck1::kTable).where(Cond::eq(acck1::kCk1No, number)).exists();
 }
 
+StoredRecord StoredDiscountBatch(const QString& number)
+{
+    return {acck1::kTable, {{acck1::kCk1No, number.trimmed()}}, QStringLiteral("贴现作业 %1").arg(number.trimmed())};
+}
+
 void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
 {
     const QString oldNo = oldIn.trimmed();
@@ -189,8 +195,9 @@ void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
         Transaction tx(db);
         taken = !IsDiscountBatchNumberFree(newNo, oldNo);
         if (!taken) {
-            Update(db, acck1::kTable).set(acck1::kCk1No, newNo).set(acck1::kUsername, CurrentUserName)
-                .where(Cond::eq(acck1::kCk1No, oldNo)).exec();
+            // The batch first: gone or renamed meanwhile, nothing moves.
+            UpdateAsShown(db, StoredDiscountBatch(oldNo), {},
+                          {{acck1::kCk1No, newNo}, {acck1::kUsername, CurrentUserName}});
             Update(db, acck2::kTable).set(acck2::kCk1No, newNo).where(Cond::eq(acck2::kCk1No, oldNo)).exec();
             Update(db, acck3::kTable).set(acck3::kCk1No, newNo).where(Cond::eq(acck3::kCk1No, oldNo)).exec();
             tx.commit();

@@ -34,7 +34,11 @@ int TransferDiscountToVouchers(const QString& batchNo);
 
 // The number is free for a batch (the batch `current` may keep its own).
 bool IsDiscountBatchNumberFree(const QString& number, const QString& current);
-// Renames a batch with its notes and repayments, in one transaction.
+// The batch as a write from a window names it ("贴现作业 B001").
+StoredRecord StoredDiscountBatch(const QString& number);
+// Renames a batch with its notes and repayments, in one transaction, decided
+// in it: ERecordGone when another workstation deleted or renamed the batch
+// meanwhile.
 void ChangeDiscountBatchNumber(const QString& oldNumber, const QString& newNumber);
 
 } // namespace qw

@@ -376,9 +376,11 @@ void NoteEntryController::BeforeWrite(int kind)
         return;
     // Voucher lines and discount batches name the note by its number: a
     // note they know keeps it.
+    // The note as stored in this save's turn: a voucher written meanwhile counts.
+    const QVariantMap stored = ReadNote(m_k, old);
     bool known = false;
     for (int stage : m_k.stages)
-        known = known || !m.field(m_k.voucherField(stage)).asString().trimmed().isEmpty();
+        known = known || !stored.value(m_k.voucherField(stage)).toString().trimmed().isEmpty();
     if (m_k.receivable() && Query(db, acck2::kTable).where(Cond::eq(acck2::kTicket, old)).exists())
         known = true;
     // Refused inside the save: its box comes once the save is undone.
@@ -390,8 +392,8 @@ void NoteEntryController::BeforeWrite(int kind)
 void NoteEntryController::WriteRecord(int kind)
 {
     // Payable notes are ordered within their bank account, so that the next
-    // cheque number follows the last note written.
-    if (!m_k.receivable()) {
+    // cheque number follows the last note written. A delete has no buffer.
+    if (!m_k.receivable() && kind != WkDelete) {
         Table& b = Buffer();
         Table& m = *MasterDataSet();
         const QString bank = b.field(ckrec::kSbjNo).asString().trimmed();
@@ -441,9 +443,21 @@ bool NoteEntryController::CanChangeState()
     return true;
 }
 
-void NoteEntryController::ApplyState(const NoteStateChoice& choice)
+QVariantMap NoteEntryController::ShownNote()
 {
-    ApplyNoteState(m_k.side, CurrentTicket(), choice);
+    Table& m = *MasterDataSet();
+    return m.hasRecord() ? m.rowValues() : QVariantMap();
+}
+
+void NoteEntryController::ApplyState(const QVariantMap& shown, const NoteStateChoice& choice)
+{
+    // Read again also after a refusal: the note is shown as stored before it is told.
+    try {
+        ApplyNoteState(m_k.side, shown, choice);
+    } catch (...) {
+        MasterDataSet()->refresh();
+        throw;
+    }
     MasterDataSet()->refresh();
 }
 
@@ -455,11 +469,12 @@ bool NoteEntryController::ToggleVoid()
     const bool voided = m.field(ckrec::kDelFlag).asBoolean();
     if (ShowMsg(voided ? QStringLiteral("是否确定回复此张票据？") : QStringLiteral("是否确定作废此张票据？"), 3) != 1)
         return false;
-    const auto db = m.databasePtr();
-    Transaction tx(db);
-    qw::WriteChangeLog(m_k.table, m.rowValues(), false);
-    Update(db, m_k.table).set(ckrec::kDelFlag, !voided).where(Cond::eq(ckrec::kTicket, CurrentTicket())).exec();
-    tx.commit();
+    try {
+        SetNoteVoided(m_k, CurrentTicket(), voided, !voided);
+    } catch (...) {
+        m.refresh();
+        throw;
+    }
     m.refresh();
     return true;
 }
@@ -578,6 +593,13 @@ void NoteSlipEntryController::WriteRecord(int kind)
         b.setValue(ckrem::kItem, NextGroupItem(m_k.slipTable, ckrem::kTicket, m_ticket));
     }
     PickingEntryController::WriteRecord(kind);
+}
+
+QList<ShownParent> NoteSlipEntryController::ShownParents(int)
+{
+    // A slip is written only under its note as stored: never an orphan that
+    // a later note of the same number would take into its voucher.
+    return {{StoredNote(m_k, m_ticket), {}}};
 }
 
 void NoteSlipEntryController::SetFieldText(Field& field, const QString& text)

@@ -71,7 +71,10 @@ public:
     // 传输, 票态 (check, then apply), 作废 (toggle or delete).
     int Transfer();
     bool CanChangeState();
-    void ApplyState(const NoteStateChoice& choice);
+    // The note as the window shows it (its row as read), which 票态 is
+    // written over.
+    QVariantMap ShownNote();
+    void ApplyState(const QVariantMap& shown, const NoteStateChoice& choice);
     bool CanVoid() { return State() == StBrowse && CanDoAction(ActNoteVoid); }
     bool ToggleVoid();
     bool DeleteNote();
@@ -128,6 +131,7 @@ protected:
     void StateChanged(int state) override;
     void WriteRecord(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     const NoteTables& m_k;

@@ -132,6 +132,25 @@ QVariantMap ReadNote(const NoteTables& k, const QString& ticket)
     return rs.isEmpty() ? QVariantMap() : rowOf(rs, 0);
 }
 
+StoredRecord StoredNote(const NoteTables& k, const QString& ticket)
+{
+    return {k.table, {{ckrec::kTicket, ticket.trimmed()}}, k.caption + QLatin1Char(' ') + ticket.trimmed()};
+}
+
+void SetNoteVoided(const NoteTables& k, const QString& ticket, bool shownVoided, bool voided)
+{
+    if (voided == shownVoided)
+        return;
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    // The change log keeps the note as stored, read in this save's turn.
+    const QVariantMap stored = ReadNote(k, ticket);
+    UpdateAsShown(db, StoredNote(k, ticket), {{ckrec::kDelFlag, shownVoided, QStringLiteral("作废状态")}},
+                  {{ckrec::kDelFlag, voided}});
+    WriteChangeLog(k.table, stored, false);
+    tx.commit();
+}
+
 QString NoteBankText(const QString& partnerAb, const QString& slipNo, const QString& word)
 {
     return DbcsFit(partnerAb, 8) + word + QString(15, QLatin1Char(' ')) + DbcsFit(slipNo, kSlipWidth);
@@ -293,40 +312,45 @@ void CheckNoteStateChange(NoteSide side, const QVariantMap& note)
         ShowMsg(QStringLiteral("应收票据已结案,无法变更票态!"), 1);
 }
 
-void ApplyNoteState(NoteSide side, const QString& ticketIn, const NoteStateChoice& c)
+void ApplyNoteState(NoteSide side, const QVariantMap& shown, const NoteStateChoice& c)
 {
     const NoteTables& k = NoteTables::of(side);
-    const QString ticket = ticketIn.trimmed();
-    const QVariantMap note = ReadNote(k, ticket);
-    CheckNoteStateChange(side, note);
+    const QString ticket = shown.value(ckrec::kTicket).toString().trimmed();
+    CheckNoteStateChange(side, shown);
     // No choice leaves the note as it was.
     if (c.state < 0)
         return;
-    const auto db = DataDatabase().get();
-    Transaction tx(db);
-    WriteChangeLog(k.table, note, false);
-    Update u(db, k.table);
-    u.set(ckrec::kStatus, c.state).set(ckrec::kUsername, CurrentUserName);
-    const auto empty = [&](int stage) { return note.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
+    QVariantMap values{{ckrec::kStatus, c.state}, {ckrec::kUsername, CurrentUserName}};
+    // What the dialog offered rests on the state, the vouchers and the void
+    // flag shown: the write goes through only while they are still so.
+    ShownFields asShown{{ckrec::kStatus, shown.value(ckrec::kStatus), QStringLiteral("票据状态")},
+                        {ckrec::kDelFlag, shown.value(ckrec::kDelFlag), QStringLiteral("作废状态")}};
+    for (int stage : k.stages)
+        asShown.append({k.voucherField(stage), shown.value(k.voucherField(stage)), k.stageCaption(stage)});
+    const auto empty = [&](int stage) { return shown.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
     const auto dateValue = [](const QString& text) {
         const QDate d = dateOfText(text);
         return d.isValid() ? QVariant(d) : QVariant();
     };
     if (c.state == 1 || c.state == 3 || (k.receivable() && c.state == 2)) {
-        u.set(k.dateField(c.state), dateValue(c.stageDate));
+        values.insert(k.dateField(c.state), dateValue(c.stageDate));
     } else if (k.receivable() && c.state == 4) {
         if (empty(4))
-            u.set(k.dateField(4), dateValue(c.applyDate));
+            values.insert(k.dateField(4), dateValue(c.applyDate));
         if (empty(5)) {
-            u.set(ckrec::kPasAmt, ParseAmountText(c.amount, AmountDecimals));
-            u.set(k.dateField(5), dateValue(c.loanDate));
+            values.insert(ckrec::kPasAmt, ParseAmountText(c.amount, AmountDecimals));
+            values.insert(k.dateField(5), dateValue(c.loanDate));
         }
         if (empty(6)) {
-            u.set(ckrec::kPasInt, ParseAmountText(c.interest, AmountDecimals));
-            u.set(k.dateField(6), dateValue(c.repayDate));
+            values.insert(ckrec::kPasInt, ParseAmountText(c.interest, AmountDecimals));
+            values.insert(k.dateField(6), dateValue(c.repayDate));
         }
     }
-    u.where(Cond::eq(ckrec::kTicket, ticket)).exec();
+    const auto db = DataDatabase().get();
+    Transaction tx(db);
+    const QVariantMap stored = ReadNote(k, ticket);
+    UpdateAsShown(db, StoredNote(k, ticket), asShown, values);
+    WriteChangeLog(k.table, stored, false);
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 // goes through the voucher write service together with its write-back into
 // the note (or batch): both are kept or neither. A voucher dated on or before
 // the closing date is refused.
+#include "frame/data/ShownWrites.h"
 #include "treasury/NoteKinds.h"
 
 #include <QDate>
@@ -59,6 +60,12 @@ struct NoteSlip {
 std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket);
 // The stored note; empty when there is none.
 QVariantMap ReadNote(const NoteTables& k, const QString& ticket);
+// The note as a write from a window names it ("应收票据 A0001").
+StoredRecord StoredNote(const NoteTables& k, const QString& ticket);
+// 作废 and its undoing, over the note as the window showed it (voided or
+// not), with the stored note in the change log. ERecordGone for a note
+// deleted meanwhile, EEditConflict for one voided or restored meanwhile.
+void SetNoteVoided(const NoteTables& k, const QString& ticket, bool shownVoided, bool voided);
 
 // The lines of a note's stage voucher, in order.
 std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantMap& note, int stage,
@@ -85,8 +92,12 @@ struct NoteStateChoice {
 };
 // Refuses a voided note and one whose state's voucher exists (an error that ends the action).
 void CheckNoteStateChange(NoteSide side, const QVariantMap& note);
-// Stores the chosen state and its dates; no choice keeps the note as it is.
-void ApplyNoteState(NoteSide side, const QString& ticket, const NoteStateChoice& choice);
+// Stores the chosen state and its dates over the note as the window showed
+// it (`shown`, its row as read): a note whose state, vouchers or void flag
+// another workstation changed since, or that it deleted, is refused
+// (EEditConflict, ERecordGone) and nothing is written. No choice keeps the
+// note as it is.
+void ApplyNoteState(NoteSide side, const QVariantMap& shown, const NoteStateChoice& choice);
 
 // The texts of the lines of the receivable notes.
 QString NoteBankText(const QString& partnerAb, const QString& slipNo, const QString& word);

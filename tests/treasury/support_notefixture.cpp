@@ -3,6 +3,9 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
+#include "treasury/NoteEntry.h"
+
+#include <QtTest>
 #include "vouchers/ledger/LedgerCheck.h"
 
 #include <QPair>
@@ -76,10 +79,15 @@ void NoteCase::openBooks()
     InsertRow(db, "IVCUS", {{"CUS_NO", "C00001"}, {"CUS_AB", QStringLiteral("大同")}, {"CUS_NAME", QStringLiteral("大同公司")}});
     InsertRow(db, "IVCUS", {{"CUS_NO", "C00002"}, {"CUS_AB", QStringLiteral("声宝")}, {"CUS_NAME", QStringLiteral("声宝公司")}});
     InsertRow(db, "IVVDR", {{"VDR_NO", "V00001"}, {"VDR_AB", QStringLiteral("中钢")}, {"VDR_NAME", QStringLiteral("中钢公司")}});
+    grantAll(QStringLiteral("CLERK"));
+}
+
+void NoteCase::grantAll(const QString& user)
+{
     const QString all(250, QLatin1Char('1'));
     const auto company = root->companyDb();
-    DeleteRows(company, "VGPASS", Cond::eq("USER_NAME", "CLERK"));
-    InsertRow(company, "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", all}, {"RIGHTS1", all}, {"RIGHTS2", all},
+    DeleteRows(company, "VGPASS", Cond::eq("USER_NAME", user));
+    InsertRow(company, "VGPASS", {{"USER_NAME", user}, {"PRIGHTS", all}, {"RIGHTS1", all}, {"RIGHTS2", all},
                                   {"RIGHTS3", all}});
 }
 
@@ -120,6 +128,30 @@ void NoteCase::addSlip(bool receivable, const QString& ticket, int item, const Q
 {
     InsertRow(db, receivable ? "CKREM" : "CKPAM",
               {{"TICKET", ticket}, {"ITEM", item}, {receivable ? "ISU_NO" : "RCV_NO", slip}, {"TOTAL", total}});
+}
+
+void typeInto(EntryController& c, const QString& field, const QString& text)
+{
+    c.DS().table()->field(field).setText(text);
+}
+
+void NoteCase::enterNote(bool rec, const QString& ticket, double amount)
+{
+    NoteEntryController c(rec ? NoteSide::Receivable : NoteSide::Payable);
+    c.Create();
+    QVERIFY(c.New());
+    if (!rec)
+        typeInto(c, "SBJ_NO", "110202");
+    typeInto(c, "TICKET", ticket);
+    typeInto(c, "TIC_AMT", QString::number(amount));
+    typeInto(c, rec ? "REC0_DA" : "PAY0_DA", "2026/03/02");
+    typeInto(c, "DUE_DA", "2026/04/15");
+    if (rec)
+        typeInto(c, "SBJ_NO", "110201");
+    typeInto(c, rec ? "CUS_NO" : "VDR_NO", rec ? "C00001" : "V00001");
+    port->answer(1);
+    QVERIFY(c.Save());
+    c.Destroy();
 }
 
 QVariantMap NoteCase::note(bool receivable, const QString& ticket)

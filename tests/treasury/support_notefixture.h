@@ -18,7 +18,14 @@
 #include <functional>
 #include <memory>
 
+namespace qw {
+class EntryController;
+}
+
 namespace notetest {
+
+// Types into a field of what an entry window shows, as its edit does.
+void typeInto(qw::EntryController& c, const QString& field, const QString& text);
 
 struct Line {
     QString account;
@@ -42,12 +49,17 @@ protected:
 
     void openBooks();
     void closeBooks();
+    // A user of the company with every right.
+    void grantAll(const QString& user);
 
     void addNoteRec(const QString& ticket, double amount, const QDate& issue, const QDate& due,
                     const QVariantMap& extra = {});
     void addNotePay(const QString& ticket, double amount, const QDate& issue, const QDate& due,
                     const QVariantMap& extra = {});
     void addSlip(bool receivable, const QString& ticket, int item, const QString& slip, double total);
+    // A note as the note window enters it: received (issued) 2026/03/02, due
+    // 2026/04/15, of C00001 at 110201 (V00001 at 110202).
+    void enterNote(bool receivable, const QString& ticket, double amount);
     QVariantMap note(bool receivable, const QString& ticket);
     int count(const QString& table);
     // The text of the error that ended an action, "(silent)" for a silent

@@ -218,7 +218,7 @@ private Q_SLOTS:
         c.repayDate = "2026/04/30";
         c.amount = "900";
         c.interest = "12.5";
-        ApplyNoteState(rec ? NoteSide::Receivable : NoteSide::Payable, "T1", c);
+        ApplyNoteState(rec ? NoteSide::Receivable : NoteSide::Payable, note(rec, "T1"), c);
         const QVariantMap n = note(rec, "T1");
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             QCOMPARE(n.value(it.key()).toString(), it.value().toString());
@@ -250,7 +250,8 @@ private Q_SLOTS:
             addNotePay("T1", 1000, kIssue, kDue, note);
         NoteStateChoice c;
         c.state = rec ? 2 : 1;
-        QCOMPARE(refusal([&] { ApplyNoteState(rec ? NoteSide::Receivable : NoteSide::Payable, "T1", c); }), message);
+        const QVariantMap shown = this->note(rec, "T1");
+        QCOMPARE(refusal([&] { ApplyNoteState(rec ? NoteSide::Receivable : NoteSide::Payable, shown, c); }), message);
     }
 };
 

@@ -86,7 +86,13 @@ TACFIOFm::TACFIOFm(QWidget* parent)
     AcfimAc = add(QStringLiteral("凭证"), QKeySequence(Qt::Key_F7), QStringLiteral("凭证作业"), [this] {
         if (!m_entry->CanRun(ActForexVoucher))
             return;
-        ShowForexVoucher(m_entry->CurrentRow());
+        // Read again also when the row is found gone: the list as stored, then the word.
+        try {
+            ShowForexVoucher(m_entry->CurrentRow());
+        } catch (...) {
+            refresh();
+            throw;
+        }
         refresh();
     });
     AvgfioAc = add(QStringLiteral("加权"), QKeySequence(Qt::Key_F8), QStringLiteral("计算加权汇率"), [this] {

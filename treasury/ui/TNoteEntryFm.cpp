@@ -151,15 +151,16 @@ void TNoteEntryFm::changeState()
 {
     if (!m_note->CanChangeState())
         return;
-    const int state = m_note->MasterDataSet()->field(ckrec::kStatus).asInteger();
+    const QVariantMap shown = m_note->ShownNote();
+    const int state = shown.value(ckrec::kStatus).toInt();
     if (m_note->Tables().receivable()) {
         TStaRecFm d(state, this);
         if (d.exec() == QDialog::Accepted)
-            m_note->ApplyState(d.choice());
+            m_note->ApplyState(shown, d.choice());
     } else {
         TStaPayFm d(state, this);
         if (d.exec() == QDialog::Accepted)
-            m_note->ApplyState(d.choice());
+            m_note->ApplyState(shown, d.choice());
     }
 }
 
