@@ -356,14 +356,26 @@ bool AssetEntryController::Transfer(int month, bool combine, const QString& desc
     return TransferDepreciationCommand(month, combine, description);
 }
 
-bool AssetEntryController::ChangeStatus(const QString& status, const QString& writeOffText, const QString& remark)
+ShownAssetStatus AssetEntryController::ShownStatus()
+{
+    Table* t = MasterDataSet();
+    if (!t->hasRecord())
+        return {};
+    return {t->field(fxfix::kStatus).asString(), t->field(fxfix::kCanDa).asDate(), t->field(fxfix::kRemark).asString()};
+}
+
+bool AssetEntryController::ChangeStatus(const ShownAssetStatus& shown, const QString& status,
+                                        const QString& writeOffText, const QString& remark)
 {
     Table* t = MasterDataSet();
     if (!t->hasRecord())
         return false;
-    ChangeAssetStatus(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), status, writeOffText,
-                      remark);
-    refreshMaster();
+    struct Refresh {
+        AssetEntryController* c;
+        ~Refresh() { c->refreshMaster(); }
+    } refresh{this};
+    ChangeAssetStatus(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), shown, status,
+                      writeOffText, remark);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // The edit copy leaves the month and voucher columns out: they belong to the
 // depreciation run and the transfer, and a save never writes them back.
 #include "assets/AssetRecordController.h"
+#include "assets/AssetRecords.h"
 #include "vouchers/LineRecords.h"
 
 #include <functional>
@@ -84,7 +85,11 @@ public:
     bool ClearMonth(int month);
     bool Continue();
     bool Transfer(int month, bool combine, const QString& description);
-    bool ChangeStatus(const QString& status, const QString& writeOffText, const QString& remark);
+    // 状况: what its dialog shows of the current asset, and the change
+    // written over it (the window then shows the asset as stored).
+    ShownAssetStatus ShownStatus();
+    bool ChangeStatus(const ShownAssetStatus& shown, const QString& status, const QString& writeOffText,
+                      const QString& remark);
 
 protected:
     bool CanDoAction(int action) override;

@@ -7,10 +7,13 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
+
+#include <QThread>
 
 namespace qw {
 
@@ -236,25 +239,56 @@ bool CheckWriteOffDateText(const QString& text)
     return IsBlankDate(text) || ParseDateText(text, false).isValid();
 }
 
-void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const QString& status,
-                       const QString& writeOffText, const QString& remark)
+StoredRecord StoredAsset(const QString& fixNo, const QString& fixEno)
 {
-    TablePtr t = OpenTable(fxfix::kTable);
-    if (!t->findKey({fixNo, fixEno}))
+    return {fxfix::kTable, {{fxfix::kFixNo, fixNo}, {fxfix::kFixEno, fixEno}},
+            QStringLiteral("固定资产 %1-%2").arg(fixNo.trimmed(), fixEno.trimmed())};
+}
+
+StoredRecord StoredAssetNumber(const QString& fixNo)
+{
+    return {fxfix::kTable, {{fxfix::kFixNo, fixNo}}, QStringLiteral("固定资产 %1").arg(fixNo.trimmed())};
+}
+
+void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const ShownAssetStatus& shown,
+                       const QString& status, const QString& writeOffText, const QString& remark)
+{
+    const QDate d = IsBlankDate(writeOffText) ? QDate() : ParseDateText(writeOffText, true);
+    if (status == shown.status && d == shown.writtenOff && remark == shown.remark)
         return;
-    EditWithRetry(*t);
+    const StoredRecord asset = StoredAsset(fixNo, fixEno);
+    Table t(DataDatabase().get(), fxfix::kTable);
+    t.open();
+    if (!t.findKey({fixNo, fixEno}))
+        throw ERecordGone(asset.words, fxfix::kTable);
+    // The record lock of the asset window's edit: a record another
+    // workstation is editing is not written under it.
+    bool taken = false;
+    for (int attempt = 1; attempt <= kEditRetries && !taken; ++attempt) {
+        taken = TryRecordLock(t);
+        if (!taken && (!t.hasRecord() || t.field(fxfix::kFixNo).asString() != fixNo
+                       || t.field(fxfix::kFixEno).asString() != fixEno))
+            throw ERecordGone(asset.words, fxfix::kTable);
+        if (!taken && attempt < kEditRetries)
+            QThread::msleep(50);
+    }
+    if (!taken)
+        throw EAppErr(QStringLiteral("同时修改中..., 请稍后再试!"));
     try {
-        t->setValue(fxfix::kStatus, status);
-        t->setValue(fxfix::kUsername, CurrentUserName);
-        const QDate d = IsBlankDate(writeOffText) ? QDate() : ParseDateText(writeOffText, true);
-        t->field(fxfix::kCanDa).setAsDate(d);
-        t->setValue(fxfix::kRemark, remark);
-        t->post();
+        UpdateAsShown(t.databasePtr(), asset,
+                      {{fxfix::kStatus, shown.status, QStringLiteral("资产状况")},
+                       {fxfix::kCanDa, shown.writtenOff.isValid() ? QVariant(shown.writtenOff) : QVariant(),
+                        QStringLiteral("销帐日期")},
+                       {fxfix::kRemark, shown.remark, QStringLiteral("备    注")}},
+                      {{fxfix::kStatus, status},
+                       {fxfix::kUsername, CurrentUserName},
+                       {fxfix::kCanDa, d.isValid() ? QVariant(d) : QVariant()},
+                       {fxfix::kRemark, remark}});
     } catch (...) {
-        t->cancel();
+        EditUnlock(t);
         throw;
     }
-    CloseTable(t);
+    EditUnlock(t);
 }
 
 } // namespace qw

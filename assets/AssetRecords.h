@@ -6,6 +6,7 @@
 // The depreciation run, the transfer to vouchers and the asset reports all
 // read the register through AssetRecord.
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 
 #include <QDate>
 #include <QHash>
@@ -121,11 +122,26 @@ QSet<QString> MonthVouchers(const std::shared_ptr<Database>& db, const std::vect
 
 // ---- status (状况)
 
+// An asset as a write from a window names it ("固定资产 A001-00").
+StoredRecord StoredAsset(const QString& fixNo, const QString& fixEno);
+// The register rows of an asset number (it and its continuations), which
+// its department split hangs on ("固定资产 A001").
+StoredRecord StoredAssetNumber(const QString& fixNo);
+
 // A write-off date text is blank or a date of the calendar format.
 bool CheckWriteOffDateText(const QString& text);
-// Stores status, write-off date (blank: none) and remark of an asset
-// directly, as the current user; no change log.
-void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const QString& status,
-                       const QString& writeOffText, const QString& remark);
+// What the status dialog showed of an asset.
+struct ShownAssetStatus {
+    QString status;
+    QDate writtenOff;
+    QString remark;
+};
+// Stores status, write-off date (blank: none) and remark of an asset, as the
+// current user, under its record lock ("同时修改中..., 请稍后再试!" while
+// another workstation edits it) and over what the dialog showed (ERecordGone,
+// EEditConflict otherwise); no change log. Nothing is written when nothing
+// changes.
+void ChangeAssetStatus(const QString& fixNo, const QString& fixEno, const ShownAssetStatus& shown,
+                       const QString& status, const QString& writeOffText, const QString& remark);
 
 } // namespace qw

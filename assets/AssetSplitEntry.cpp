@@ -1,5 +1,6 @@
 #include "assets/AssetSplitEntry.h"
 
+#include "assets/AssetRecords.h"
 #include "frame/catalogue/CatalogueAssets.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
@@ -106,6 +107,12 @@ void AssetSplitEntryController::SetFieldText(Field& field, const QString& text)
     const QString key = QStringList{fxfim::kFixNo, fxfim::kDepNo}.join(QLatin1Char(';'));
     if (!IsKeyFree(*MasterDataSet(), key, {m_fixNo, dep}, State() == StEdit))
         ErrorTaken(fxfim::kDepNo, QStringLiteral("使用部门"), dep);
+}
+
+QList<ShownParent> AssetSplitEntryController::ShownParents(int)
+{
+    // Its register rows (the number and its continuations) still stored.
+    return {{StoredAssetNumber(m_fixNo), {}}};
 }
 
 void AssetSplitEntryController::CheckSharesTotal()

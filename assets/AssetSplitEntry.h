@@ -32,6 +32,7 @@ protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
     void SetFieldText(Field& field, const QString& text) override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     QString m_fixNo;

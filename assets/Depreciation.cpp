@@ -4,7 +4,9 @@
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/Table.h"
@@ -222,46 +224,80 @@ bool ClearDepreciationCommand(int month)
     return true;
 }
 
-bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int method)
+namespace {
+
+// Why an asset cannot be continued; empty when it can.
+QString continuationRefusal(const std::shared_ptr<Database>& db, const AssetRecord& a)
 {
-    const auto db = DataDatabase().get();
-    const std::vector<AssetRecord> found =
-        ReadAssetRegister(db, Cond::eq(fxfix::kFixNo, fixNo) && Cond::eq(fxfix::kFixEno, fixEno));
-    if (found.empty())
-        return false;
-    const AssetRecord& a = found.front();
     const AssetClasses classes = AssetClasses::load(db);
     const AssetClass* cls = classes.find(a.account);
     if (!cls || a.account == kListedAssetClass || !cls->depreciates() || StatusEndsDepreciation(a.status))
-        ShowMsg(QStringLiteral("条件不符, 无法续提折旧!"), 1);
+        return QStringLiteral("条件不符, 无法续提折旧!");
     // Stored amounts carry binary noise: the test is on the amount decimals.
     if (RoundAmount(AmountDecimals, a.undepreciated()) != 0)
-        ShowMsg(QStringLiteral("未提金额不等于０, 无法续提!"), 1);
-    if (ShowMsg(QStringLiteral("是否确定续提折旧?"), 3) != 1)
-        return false;
+        return QStringLiteral("未提金额不等于０, 无法续提!");
+    return QString();
+}
+
+QString continuationEno(const AssetRecord& a)
+{
     bool isNumber = false;
     int n = a.fixEno.trimmed().toInt(&isNumber);
     if (!isNumber)
         n = 0;
-    const QString next = QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
-    if (Query(db, fxfix::kTable).where(Cond::eq(fxfix::kFixNo, a.fixNo) && Cond::eq(fxfix::kFixEno, next)).exists())
-        ShowMsg(QStringLiteral("已续提过, 无法续提!"), 1);
+    return QStringLiteral("%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+}
 
-    TablePtr source = OpenTable(fxfix::kTable);
-    if (!source->findKey({a.fixNo, a.fixEno}))
-        return false;
+bool continuedAlready(const std::shared_ptr<Database>& db, const AssetRecord& a)
+{
+    return Query(db, fxfix::kTable)
+        .where(Cond::eq(fxfix::kFixNo, a.fixNo) && Cond::eq(fxfix::kFixEno, continuationEno(a)))
+        .exists();
+}
+
+} // namespace
+
+bool ContinueDepreciation(const QString& fixNo, const QString& fixEno, int method)
+{
+    const auto db = DataDatabase().get();
+    const Cond source = Cond::eq(fxfix::kFixNo, fixNo) && Cond::eq(fxfix::kFixEno, fixEno);
+    const StoredRecord asset = StoredAsset(fixNo, fixEno);
+    {
+        const std::vector<AssetRecord> found = ReadAssetRegister(db, source);
+        if (found.empty())
+            throw ERecordGone(asset.words, fxfix::kTable);
+        const QString refusal = continuationRefusal(db, found.front());
+        if (!refusal.isEmpty())
+            ShowMsg(refusal, 1);
+        if (ShowMsg(QStringLiteral("是否确定续提折旧?"), 3) != 1)
+            return false;
+        if (continuedAlready(db, found.front()))
+            ShowMsg(QStringLiteral("已续提过, 无法续提!"), 1);
+    }
+    TablePtr copied = OpenTable(fxfix::kTable);
     TablePtr target = OpenTable(fxfix::kTable);
     Transaction tx(db);
+    // Decided again on the asset as stored in this write's turn: another
+    // workstation may have continued, changed or deleted it since the
+    // question. The continuation is made of what is stored.
+    RequireStored(db, asset);
+    const AssetRecord a = ReadAssetRegister(db, source).front();
+    QString refusal = continuationRefusal(db, a);
+    if (refusal.isEmpty() && continuedAlready(db, a))
+        refusal = QStringLiteral("已续提过, 无法续提!");
+    if (!refusal.isEmpty())
+        throw EAppErr(refusal);
+    copied->findKey({fixNo, fixEno});
     target->append();
     try {
         InitNewRecord(*target);
         for (int i = 0; i < kCopiedColumns; ++i) {
-            const Field from = source->field(i);
+            const Field from = copied->field(i);
             if (from.isNull() || (isTextType(from.dataType()) && from.asString().isEmpty()))
                 continue;
             target->field(i).setValue(from.value());
         }
-        target->setValue(fxfix::kFixEno, next);
+        target->setValue(fxfix::kFixEno, continuationEno(a));
         for (const QString& f : {fxfix::kOYear, fxfix::kNYear, fxfix::kCYear})
             target->setValue(f, 1);
         // A 29 February moved into a common year falls on the 28th.

@@ -274,11 +274,10 @@ void TFXFIXFm::StaFixAcExecute()
     if (m_entry->State() != StBrowse || !m_entry->CanRun(ActStatus) || t->isEmpty())
         return;
     TStaFixFm dlg(this);
-    dlg.setValues(t->field(fxfix::kStatus).asString(), t->field(fxfix::kCanDa).displayText(),
-                  t->field(fxfix::kRemark).asString());
+    const ShownAssetStatus shown = m_entry->ShownStatus();
+    dlg.setValues(shown.status, t->field(fxfix::kCanDa).displayText(), shown.remark);
     if (dlg.exec() == QDialog::Accepted)
-        m_entry->ChangeStatus(dlg.status(t->field(fxfix::kStatus).asString()), dlg.writeOffText(),
-                              dlg.remark());
+        m_entry->ChangeStatus(shown, dlg.status(shown.status), dlg.writeOffText(), dlg.remark());
 }
 
 void TFXFIXFm::DepAcExecute()

@@ -29,14 +29,14 @@ void AssetCase::openBooks()
     DiscardParamAccounts();
 }
 
-void AssetCase::grant(const QList<int>& denied)
+void AssetCase::grant(const QList<int>& denied, const QString& user)
 {
     QString items(750, QLatin1Char('1'));
     for (int p : denied)
         items[p - 1] = QLatin1Char('0');
     const auto company = root->companyDb();
-    DeleteRows(company, "VGPASS", Cond::eq("USER_NAME", "CLERK"));
-    InsertRow(company, "VGPASS", {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, QLatin1Char('1'))},
+    DeleteRows(company, "VGPASS", Cond::eq("USER_NAME", user));
+    InsertRow(company, "VGPASS", {{"USER_NAME", user}, {"PRIGHTS", QString(250, QLatin1Char('1'))},
                                   {"RIGHTS1", items.mid(0, 250)}, {"RIGHTS2", items.mid(250, 250)},
                                   {"RIGHTS3", items.mid(500, 250)}});
 }

@@ -18,8 +18,8 @@ protected:
     // In init(): the books above; straight line without FIX_TL, two
     // decimals, no closing date, Gregorian years.
     void openBooks();
-    // The clerk's rights: all, except the item positions listed.
-    void grant(const QList<int>& denied = {});
+    // The clerk's rights (or another user's): all, except the item positions listed.
+    void grant(const QList<int>& denied = {}, const QString& user = QStringLiteral("CLERK"));
     void setParams(int method, bool skipAcquisitionMonth);
     // An asset of class 1401 on department A0 (FIX_ENO "00", status "0",
     // quantity 1) with the fields given over it.

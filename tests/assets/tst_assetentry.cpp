@@ -252,13 +252,14 @@ private Q_SLOTS:
         addAsset("F1");
         makeEntry();
         QVERIFY(entry->MasterDataSet()->findKey({"F1", "00"}));
-        QVERIFY(entry->ChangeStatus("2", "2026/03/15", "报废出清"));
+        QVERIFY(entry->ChangeStatus(entry->ShownStatus(), "2", "2026/03/15", "报废出清"));
         QCOMPARE(assetValue("F1", "STATUS").toString(), QString("2"));
         QCOMPARE(assetValue("F1", "CAN_DA").toDate(), QDate(2026, 3, 15));
         QCOMPARE(assetValue("F1", "REMARK").toString(), QString("报废出清"));
         QCOMPARE(assetValue("F1", "USERNAME").toString(), QString("CLERK"));
         QCOMPARE(count("L_FXFIX"), 0);
-        QVERIFY(entry->ChangeStatus("0", "    /  /  ", QString()));
+        entry->MasterDataSet()->findKey({"F1", "00"});
+        QVERIFY(entry->ChangeStatus(entry->ShownStatus(), "0", "    /  /  ", QString()));
         QVERIFY(assetValue("F1", "CAN_DA").isNull() || !assetValue("F1", "CAN_DA").toDate().isValid());
     }
 
