@@ -8,7 +8,10 @@
 #include "frame/rules/FormatFloat.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
+#include "frame/data/SqlValues.h"
 #include "frame/data/TableAccess.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/shell/UiPort.h"
 
 #include <QHash>
@@ -64,6 +67,46 @@ void writeFromWork(Table& work, Table& target, const std::function<void()>& writ
     target.close();
 }
 
+// The values a row of `table` holds in `fields`, compared as that table stores them.
+bool sameStored(const std::shared_ptr<Database>& db, const QString& table, const QVariantMap& a, const QVariantMap& b,
+                const QStringList& fields)
+{
+    const TableDef& def = db->tableDef(table);
+    for (const QString& f : fields)
+        if (!SameFieldValue(*def.field(f), a.value(f), b.value(f)))
+            return false;
+    return true;
+}
+
+QVariantMap valuesIn(Table& row, const QStringList& fields)
+{
+    QVariantMap v;
+    for (const QString& f : fields)
+        v.insert(f, row.field(f).value());
+    return v;
+}
+
+// Controls of a work table told nothing while its rows are walked.
+struct QuietRows {
+    Table& t;
+    explicit QuietRows(Table& table) : t(table) { t.disableControls(); }
+    ~QuietRows() { t.enableControls(); }
+};
+
+const QStringList& definitionFields()
+{
+    static const QStringList l = {a_def::kIName, a_def::kIWidth};
+    return l;
+}
+
+// An A_DEF row as a write names it: by its fixed designation.
+StoredRecord definitionRow(const QVariantMap& shown)
+{
+    return {a_def::kTable,
+            {{a_def::kDFile, shown.value(a_def::kDFile)}, {a_def::kDName, shown.value(a_def::kDName)}},
+            QStringLiteral("自定义栏位 %1").arg(shown.value(a_def::kDName).toString().trimmed())};
+}
+
 // The account's row put into edit, or appended when it has none.
 void editOrAppend(Table& target, bool exists, const QString& no)
 {
@@ -101,6 +144,8 @@ ItemDefinitions::ItemDefinitions()
         if (t.field(a_def::kIWidth).asFloat() > largest)
             t.setValue(a_def::kIWidth, largest);
     });
+    for (w.first(); !w.eof() && w.hasRecord(); w.next())
+        m_shown.append(valuesIn(w, {a_def::kDFile, a_def::kDName, a_def::kIName, a_def::kIWidth}));
     w.first();
 }
 
@@ -150,24 +195,66 @@ bool ItemDefinitions::ValuesEnabled()
     return n >= 1 && n <= kUserItemCount && m_work->field(a_def::kIWidth).asFloat() > 0;
 }
 
+void ItemDefinitions::showStoredDefinition(const std::shared_ptr<Database>& db, Table& w, int at)
+{
+    // The row refused is shown as stored; the other changes stay typed.
+    if (at < 0 || at >= m_shown.size())
+        return;
+    const QVariantMap& shown = m_shown[at];
+    const ResultSet rs = Query(db, a_def::kTable)
+                             .select(definitionFields())
+                             .where(Cond::eq(a_def::kDFile, shown.value(a_def::kDFile))
+                                    && Cond::eq(a_def::kDName, shown.value(a_def::kDName)))
+                             .limit(1)
+                             .exec();
+    if (rs.isEmpty())
+        return;
+    w.first();
+    w.moveBy(at);
+    w.edit();
+    for (const QString& f : definitionFields())
+        w.setValue(f, rs.value(0, f));
+    w.post();
+    for (const QString& f : definitionFields())
+        m_shown[at].insert(f, w.field(f).value());
+}
+
 void ItemDefinitions::Save()
 {
     Table& w = *m_work;
     postIfEditing(w);
-    auto db = DataDatabase().get();
-    Table target(db, a_def::kTable);
-    target.open();
-    writeFromWork(w, target, [&] {
-        target.first();
-        for (w.first(); !w.eof() && w.hasRecord() && target.hasRecord() && !target.eof(); w.next()) {
-            target.edit();
-            target.setValue(a_def::kIName, w.field(a_def::kIName).value());
-            target.setValue(a_def::kIWidth, w.field(a_def::kIWidth).value());
-            target.setValue(a_def::kUsername, w.field(a_def::kUsername).value());
-            target.post();
-            target.next();
+    const auto db = DataDatabase().get();
+    int at = -1;   // the row being written
+    std::vector<std::pair<int, QVariantMap>> written;
+    try {
+        const QuietRows quiet(w);
+        Transaction tx(db);
+        int i = 0;
+        for (w.first(); !w.eof() && w.hasRecord() && i < m_shown.size(); w.next(), ++i) {
+            const QVariantMap now = valuesIn(w, definitionFields());
+            const QVariantMap& shown = m_shown[i];
+            if (sameStored(db, a_def::kTable, now, shown, definitionFields()))
+                continue;
+            at = i;
+            UpdateAsShown(db, definitionRow(shown),
+                          {{a_def::kIName, shown.value(a_def::kIName), QStringLiteral("项目名称")},
+                           {a_def::kIWidth, shown.value(a_def::kIWidth), QStringLiteral("输入宽度")}},
+                          {{a_def::kIName, now.value(a_def::kIName)},
+                           {a_def::kIWidth, now.value(a_def::kIWidth)},
+                           {a_def::kUsername, CurrentUserName}});
+            written.push_back({i, now});
         }
-    });
+        tx.commit();
+    } catch (const EEditConflict&) {
+        showStoredDefinition(db, w, at);
+        throw;
+    } catch (const ERecordGone&) {
+        showStoredDefinition(db, w, at);
+        throw;
+    }
+    for (const auto& [i, now] : written)
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            m_shown[i].insert(it.key(), it.value());
 }
 
 // ---------------------------------------------------------------- value lists
@@ -177,6 +264,9 @@ QString ItemValueTableName(int itemNo) { return QStringLiteral("A_DEF%1").arg(it
 ItemValueList::ItemValueList(int itemNo, const QString& itemName, int width) : m_name(itemName), m_width(width)
 {
     m_table = OpenTable(ItemValueTableName(itemNo));
+    // Edited in place, cell by cell, by several workstations: a value is
+    // written only over the row as the grid showed it.
+    m_table->setRefuseStaleWrites(true);
     m_table->beforePost.add([](Table& t) {
         if (t.hasField(a_def01::kUsername))
             t.setValue(a_def01::kUsername, CurrentUserName);
@@ -268,6 +358,7 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
                 }
             }
             w.post();
+            m_shown.insert(no, valuesOf(w));
         }
         tx.commit();
     }
@@ -313,6 +404,25 @@ bool AccountSwitchesEditor::Leave()
     return ShowMsg(QStringLiteral("数据已异动,是否确定不存档离开?"), 3) == 1;
 }
 
+const QStringList& AccountSwitchesEditor::fields() const
+{
+    static const QStringList items = [] {
+        QStringList l;
+        for (int n = 1; n <= kUserItemCount; ++n)
+            l << acsbja::kAOn[n];
+        return l;
+    }();
+    return m_mode == Items ? items : limitFields();
+}
+
+QString AccountSwitchesEditor::fieldLabel(const QString& field) const
+{
+    const QString label = m_work->field(field).displayLabel().trimmed();
+    return label.isEmpty() ? field : label;
+}
+
+QVariantMap AccountSwitchesEditor::valuesOf(Table& row) const { return valuesIn(row, fields()); }
+
 void AccountSwitchesEditor::Save()
 {
     Table& w = *m_work;
@@ -320,80 +430,145 @@ void AccountSwitchesEditor::Save()
     auto db = DataDatabase().get();
     Table target(db, acsbja::kTable);
     target.open();
-    writeFromWork(w, target, [&] {
-        if (m_mode == Items)
-            saveItems(target);
-        else
-            saveLimits(target);
-    });
+    QString at;   // the account being written
+    QHash<QString, QVariantMap> written;
+    try {
+        writeFromWork(w, target, [&] {
+            for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
+                const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
+                const QVariantMap values = valuesOf(w);
+                // A row the user left as shown is not written: what another
+                // workstation stored for it stays.
+                if (sameStored(db, acsbja::kTable, values, m_shown.value(no), fields()))
+                    continue;
+                at = no;
+                RequireStored(db, {acsbj::kTable, {{acsbj::kSbjNo, no}}, QStringLiteral("会计科目 %1").arg(no)});
+                requireAsShown(db, no);
+                if (m_mode == Items)
+                    saveItems(target, no, values);
+                else
+                    saveLimits(target, no, values);
+                written.insert(no, values);
+            }
+        });
+    } catch (const EEditConflict&) {
+        showStored(at);
+        throw;
+    } catch (const ERecordGone&) {
+        showStored(at);
+        throw;
+    }
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        m_shown.insert(it.key(), it.value());
     m_changed = false;
 }
 
-void AccountSwitchesEditor::saveItems(Table& target)
+void AccountSwitchesEditor::requireAsShown(const std::shared_ptr<Database>& db, const QString& account)
 {
-    Table& w = *m_work;
-    auto db = target.databasePtr();
-    for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-        const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
-        bool any = false;
-        for (int n = 1; n <= kUserItemCount; ++n)
-            any = any || w.field(acsbja::kAOn[n]).asBoolean();
-        const bool exists = target.findKey({no});
-        if (any) {
-            editOrAppend(target, exists, no);
-            for (int n = 1; n <= kUserItemCount; ++n)
-                target.setValue(acsbja::kAOn[n], w.field(acsbja::kAOn[n]).asBoolean());
-            target.post();
-        } else if (exists) {
-            if (!target.field(acsbja::kAmtOn).asBoolean()) {
-                target.remove();
-            } else {
-                // The limits in force stay; only the items go.
-                target.edit();
-                for (int n = 1; n <= kUserItemCount; ++n)
-                    target.setValue(acsbja::kAOn[n], false);
-                target.post();
-            }
-        }
-        Update(db, acsbj::kTable)
-            .set(acsbj::kIsDef, any)
-            .where(Cond::eq(acsbj::kSbjNo, no) && Cond::ne(acsbj::kIsDef, any))
-            .exec();
+    const QVariantMap shown = m_shown.value(account);
+    ShownFields asShown;
+    for (const QString& f : fields())
+        asShown.append({f, shown.value(f), fieldLabel(f)});
+    const StoredRecord row{acsbja::kTable, {{acsbja::kSbjNo, account}}, QStringLiteral("会计科目 %1").arg(account)};
+    if (Query(db, acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, account)).exists()) {
+        RequireAsShown(db, row, asShown);
+        return;
+    }
+    // No row is nothing set; a setting shown that has no row since was
+    // cleared by another workstation.
+    const TableDef& def = db->tableDef(acsbja::kTable);
+    for (const ShownField& f : asShown) {
+        const FieldDef& fd = *def.field(f.field);
+        if (!SameFieldValue(fd, f.value, defaultValue(fd)))
+            throw EEditConflict(f.label, def.name, fd.name);
     }
 }
 
-void AccountSwitchesEditor::saveLimits(Table& target)
+void AccountSwitchesEditor::showStored(const QString& account)
 {
+    if (account.isEmpty())
+        return;
     Table& w = *m_work;
+    if (!w.findKey({account}))
+        return;
+    // Shown as stored without counting as a change of the user's.
+    m_loading = true;
+    struct Loaded {
+        bool& flag;
+        ~Loaded() { flag = false; }
+    } loaded{m_loading};
+    const auto db = DataDatabase().get();
+    if (!Query(db, acsbj::kTable).where(Cond::eq(acsbj::kSbjNo, account)).exists()) {
+        w.remove();
+        m_shown.remove(account);
+        return;
+    }
+    const ResultSet rs = Query(db, acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, account)).limit(1).exec();
+    const TableDef& def = db->tableDef(acsbja::kTable);
+    w.edit();
+    for (const QString& f : fields())
+        w.setValue(f, rs.isEmpty() ? defaultValue(*def.field(f)) : rs.value(0, f));
+    w.post();
+    m_shown.insert(account, valuesOf(w));
+}
+
+void AccountSwitchesEditor::saveItems(Table& target, const QString& no, const QVariantMap& values)
+{
     auto db = target.databasePtr();
-    for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-        const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
-        bool any = false;
-        for (const QString& f : limitFields())
-            any = any || w.field(f).asFloat() != 0;
-        const bool exists = target.findKey({no});
-        if (any) {
-            editOrAppend(target, exists, no);
-            for (const QString& f : limitFields())
-                target.setValue(f, w.field(f).asFloat());
-            target.setValue(acsbja::kAmtOn, true);
+    bool any = false;
+    for (int n = 1; n <= kUserItemCount; ++n)
+        any = any || values.value(acsbja::kAOn[n]).toBool();
+    const bool exists = target.findKey({no});
+    if (any) {
+        editOrAppend(target, exists, no);
+        for (int n = 1; n <= kUserItemCount; ++n)
+            target.setValue(acsbja::kAOn[n], values.value(acsbja::kAOn[n]).toBool());
+        target.post();
+    } else if (exists) {
+        if (!target.field(acsbja::kAmtOn).asBoolean()) {
+            target.remove();
+        } else {
+            // The limits in force stay; only the items go.
+            target.edit();
+            for (int n = 1; n <= kUserItemCount; ++n)
+                target.setValue(acsbja::kAOn[n], false);
             target.post();
-        } else if (exists) {
-            bool hasItems = Query(db, acsbj::kTable)
-                                .where(Cond::eq(acsbj::kSbjNo, no) && Cond::eq(acsbj::kIsDef, true))
-                                .exists();
-            for (int n = 1; n <= kUserItemCount && !hasItems; ++n)
-                hasItems = target.field(acsbja::kAOn[n]).asBoolean();
-            if (!hasItems) {
-                target.remove();
-            } else {
-                // The items stay; no limit is in force any more.
-                target.edit();
-                for (const QString& f : limitFields())
-                    target.setValue(f, 0.0);
-                target.setValue(acsbja::kAmtOn, false);
-                target.post();
-            }
+        }
+    }
+    Update(db, acsbj::kTable)
+        .set(acsbj::kIsDef, any)
+        .where(Cond::eq(acsbj::kSbjNo, no) && Cond::ne(acsbj::kIsDef, any))
+        .exec();
+}
+
+void AccountSwitchesEditor::saveLimits(Table& target, const QString& no, const QVariantMap& values)
+{
+    auto db = target.databasePtr();
+    bool any = false;
+    for (const QString& f : limitFields())
+        any = any || values.value(f).toDouble() != 0;
+    const bool exists = target.findKey({no});
+    if (any) {
+        editOrAppend(target, exists, no);
+        for (const QString& f : limitFields())
+            target.setValue(f, values.value(f).toDouble());
+        target.setValue(acsbja::kAmtOn, true);
+        target.post();
+    } else if (exists) {
+        bool hasItems = Query(db, acsbj::kTable)
+                            .where(Cond::eq(acsbj::kSbjNo, no) && Cond::eq(acsbj::kIsDef, true))
+                            .exists();
+        for (int n = 1; n <= kUserItemCount && !hasItems; ++n)
+            hasItems = target.field(acsbja::kAOn[n]).asBoolean();
+        if (!hasItems) {
+            target.remove();
+        } else {
+            // The items stay; no limit is in force any more.
+            target.edit();
+            for (const QString& f : limitFields())
+                target.setValue(f, 0.0);
+            target.setValue(acsbja::kAmtOn, false);
+            target.post();
         }
     }
 }

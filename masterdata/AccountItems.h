@@ -5,11 +5,16 @@
 // an account (both in the one ACSBJA row per account).
 #include "frame/data/Table.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 namespace qw {
+
+class Database;
 
 constexpr int kUserItemCount = 10;
 
@@ -36,11 +41,17 @@ public:
     bool ValuesEnabled();
     // The item number of the current row (its place, 1 first).
     int CurrentItem();
-    // "存档": names, widths and user of each row back into A_DEF, in order.
+    // "存档": the name and width of each row the user changed back into
+    // its A_DEF row, with the user, over what the window showed of it: a row
+    // another workstation changed meanwhile is refused (EEditConflict, and
+    // nothing is stored) and shown as stored.
     void Save();
 
 private:
+    void showStoredDefinition(const std::shared_ptr<Database>& db, Table& rows, int at);
+
     std::unique_ptr<Table> m_work;
+    QList<QVariantMap> m_shown;   // per work row, what was copied
 };
 
 // The value list of one item ("定义项 - " + its name), edited in place.
@@ -90,12 +101,22 @@ public:
     // "放弃": true when the window may close (nothing changed, or the user
     // agreed to leave without saving).
     bool Leave();
-    // "存档".
+    // "存档": the rows the user changed, each over what the window showed
+    // of it and only while its account is in the chart: a row another
+    // workstation changed meanwhile, or an account it deleted, is refused
+    // (EEditConflict, ERecordGone, and nothing is stored) and shown as stored.
     void Save();
 
 private:
-    void saveItems(Table& target);
-    void saveLimits(Table& target);
+    // The fields of the mode (the ten item flags, or the three limits).
+    const QStringList& fields() const;
+    QString fieldLabel(const QString& field) const;
+    QVariantMap valuesOf(Table& row) const;
+    void requireAsShown(const std::shared_ptr<Database>& db, const QString& account);
+    void saveItems(Table& target, const QString& account, const QVariantMap& values);
+    void saveLimits(Table& target, const QString& account, const QVariantMap& values);
+    // The work row of the account as stored now (gone with its account).
+    void showStored(const QString& account);
 
     Mode m_mode;
     std::unique_ptr<Table> m_work;
@@ -104,6 +125,7 @@ private:
     bool m_toggled = false;
     bool m_changed = false;
     bool m_loading = true;
+    QHash<QString, QVariantMap> m_shown;   // per account, what the window showed
 };
 
 } // namespace qw

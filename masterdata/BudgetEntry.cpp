@@ -7,6 +7,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "masterdata/Budgets.h"
@@ -295,6 +296,7 @@ bool BudgetEntryController::StartCostType()
 {
     if (State() != StBrowse || !CanDoAction(ActBudgetCostType))
         return false;
+    m_shownCostType = CostType();
     SetFormState(StBudgetCostType);
     return true;
 }
@@ -308,17 +310,22 @@ bool BudgetEntryController::SaveCostType(int index)
 {
     if (State() != StBudgetCostType)
         return false;
-    if (m_accounts->hasRecord() && index >= 0 && CostType() != index) {
-        EditWithRetry(*m_accounts);
+    if (m_accounts->hasRecord() && index >= 0 && m_shownCostType != index) {
+        const QString account = CurrentAccount();
         try {
-            m_accounts->field(acbgr::kCosttype).setValue(index);
-            m_accounts->post();
+            UpdateAsShown(m_accounts->databasePtr(),
+                          {acbgr::kTable, {{acbgr::kSbjNo, account}}, QStringLiteral("预算科目 %1").arg(account)},
+                          {{acbgr::kCosttype, m_shownCostType, QStringLiteral("成本种类")}},
+                          {{acbgr::kCosttype, index}});
         } catch (...) {
-            m_accounts->cancel();
+            SetFormState(StBrowse);
+            reload();
             throw;
         }
     }
     SetFormState(StBrowse);
+    // What is stored, also when nothing was written.
+    reload();
     return true;
 }
 

@@ -66,7 +66,10 @@ public:
 
     // 撷取: the fetch, after its right.
     bool Fetch();
-    // 成本: the cost-kind mode; its save writes the kind when it changed.
+    // 成本: the cost-kind mode; its save writes the kind when it changed,
+    // over the kind the mode began with: a kind another workstation set
+    // meanwhile, or an account it removed, is told (EEditConflict,
+    // ERecordGone) and the accounts are shown as stored.
     bool StartCostType();
     int CostType() const;
     bool SaveCostType(int index);
@@ -99,6 +102,7 @@ private:
 
     std::unique_ptr<Table> m_accounts;
     bool m_accountsOpen = false;
+    int m_shownCostType = -1;
     QHash<QString, bool> m_sides;
     QHash<QString, QString> m_deptNames;
 };

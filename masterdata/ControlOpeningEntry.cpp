@@ -118,6 +118,11 @@ void ControlOpeningEntryController::WriteRecord(int kind)
     PickingEntryController::WriteRecord(kind);
 }
 
+QList<ShownParent> ControlOpeningEntryController::ShownParents(int)
+{
+    return {{{acc12::kTable, {{acc12::kSbjNo, m_account}}, QStringLiteral("管制科目 %1").arg(m_account.trimmed())}, {}}};
+}
+
 void ControlOpeningEntryController::SetFieldText(Field& field, const QString& text)
 {
     if (field.fieldName() != lyc12::kJrnNo) {

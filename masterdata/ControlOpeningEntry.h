@@ -44,6 +44,7 @@ protected:
     void StateChanged(int state) override;
     void PrepareNew() override;
     void WriteRecord(int kind) override;
+    QList<ShownParent> ShownParents(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
 #include "masterdata/Materials.h"
+#include "masterdata/Projects.h"
 
 #include <QDate>
 
@@ -115,6 +116,20 @@ void BomEntryController::PrepareNew()
     Buffer().setValue(m_fixedField, m_fixedNo);
     Buffer().setValue(amatm::kBomQty, 1.0);
     Buffer().setValue(amatm::kCreDa, QDate::currentDate());
+}
+
+QList<ShownParent> BomEntryController::ShownParents(int)
+{
+    // A bill row hangs on its material and its project: the one the window
+    // is for, and the one typed as it was found.
+    const auto stored = [](const QString& field, const QString& no) {
+        return field == amatm::kPrjNo ? StoredProject(no) : StoredMaterial(no);
+    };
+    QList<ShownParent> parents{{stored(m_fixedField, m_fixedNo), {}}};
+    const QString typed = Buffer().field(m_key).asString().trimmed();
+    if (!typed.isEmpty())
+        parents.append({stored(m_key, typed), {}});
+    return parents;
 }
 
 void BomEntryController::acceptKey(Field& field, const QString& number)

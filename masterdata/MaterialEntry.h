@@ -56,6 +56,7 @@ protected:
     bool CanDoAction(int action) override;
     void StateChanged(int state) override;
     void PrepareNew() override;
+    QList<ShownParent> ShownParents(int kind) override;
     void SetFieldText(Field& field, const QString& text) override;
 
 private:

@@ -25,6 +25,11 @@ QStringList MaterialVoucherPrefixes(const std::shared_ptr<Database>& db)
     return RoleAccountsOf(db, {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301});
 }
 
+StoredRecord StoredMaterial(const QString& material)
+{
+    return {acmat::kTable, {{acmat::kMatNo, material}}, QStringLiteral("料品 %1").arg(material.trimmed())};
+}
+
 void RenameMaterialKey(const std::shared_ptr<Database>& db, const QString& oldNo, const QString& newNo)
 {
     Table materials(db, acmat::kTable);

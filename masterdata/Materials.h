@@ -2,6 +2,8 @@
 // The batch work on materials (ACMAT) and their bills of materials (AMATM):
 // the material-number change with the bill rows and the voucher lines that
 // name it, in one transaction of the open year.
+#include "frame/data/ShownWrites.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -12,6 +14,9 @@ class Database;
 
 // Decimals of bill-of-materials quantities wherever they are shown or printed.
 constexpr int BomQuantityDecimals = 6;
+
+// A material as a write from a window names it ("料品 M001").
+StoredRecord StoredMaterial(const QString& material);
 
 // The role accounts whose voucher lines name materials: material purchases,
 // their returns and allowances, raw materials (main accounts, empty ones

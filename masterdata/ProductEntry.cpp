@@ -94,7 +94,13 @@ bool ProductEntryController::CopyStructure()
         return false;
     if (ShowMsg(QStringLiteral("是否确定拷贝结构?"), 3) != 1)
         return false;
-    CopyAssemblyStructure(t.databasePtr(), source, target->trimmed());
+    try {
+        CopyAssemblyStructure(t.databasePtr(), source, target->trimmed());
+    } catch (...) {
+        // The products as stored, before a refusal is told.
+        ReloadAt(source);
+        throw;
+    }
     Members()->refresh();
     return true;
 }
@@ -153,6 +159,16 @@ void AssemblyMemberController::PrepareNew()
     PickingEntryController::PrepareNew();
     Buffer().setValue(aprdm::kPrdNo, m_product);
     Buffer().setValue(aprdm::kIsAsm, m_assembled);
+}
+
+QList<ShownParent> AssemblyMemberController::ShownParents(int)
+{
+    // The assembled product, and the member as it was picked.
+    QList<ShownParent> parents{{StoredProduct(m_product), {}}};
+    const QString member = Buffer().field(aprdm::kAsmPrd).asString().trimmed();
+    if (!member.isEmpty())
+        parents.append({StoredProduct(member), {}});
+    return parents;
 }
 
 bool AssemblyMemberController::PickMember()

@@ -167,11 +167,19 @@ bool AssemblyCopyTargetValid(const std::shared_ptr<Database>& db, const QString&
     return Query(db, acprd::kTable).where(Cond::eq(acprd::kPrdNo, t) && Cond::eq(acprd::kIsAsm, true)).exists();
 }
 
+StoredRecord StoredProduct(const QString& product)
+{
+    return {acprd::kTable, {{acprd::kPrdNo, product}}, QStringLiteral("单品 %1").arg(product.trimmed())};
+}
+
 int CopyAssemblyStructure(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
     const QStringList copied = {aprdm::kAsmQty, aprdm::kInprc, aprdm::kAsmAmt, aprdm::kIsAsm, aprdm::kRemark};
     BatchProgress progress(QStringLiteral("拷贝中..., 请稍待"));
     Transaction tx(db);
+    // As the dialog accepted them: no members under a product gone meanwhile.
+    RequireStored(db, StoredProduct(source));
+    RequireAsShown(db, StoredProduct(target), {{acprd::kIsAsm, true, QStringLiteral("组合商品")}});
     const ResultSet rs = Query(db, aprdm::kTable).where(Cond::eq(aprdm::kPrdNo, source)).orderBy(aprdm::kAsmPrd).exec();
     const QDate today = QDate::currentDate();
     for (int i = 0; i < rs.size(); ++i) {

@@ -4,6 +4,8 @@
 // the structure check into the error list, the structure copy and the fetch
 // of products from voucher descriptions. Each run that writes is one
 // transaction of the open year: a failure leaves every table as before.
+#include "frame/data/ShownWrites.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,6 +13,9 @@
 namespace qw {
 
 class Database;
+
+// A product as a write from a window names it ("单品 A001").
+StoredRecord StoredProduct(const QString& product);
 
 // The role accounts whose voucher lines name products: purchases, purchase
 // returns and allowances, sales, sales returns and allowances (main
@@ -36,7 +41,9 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db);
 
 // The members of source written to target: a member target has already is
 // changed, a new one appended with "拷贝结构"; target's other members stay.
-// Gives the number of members written. One transaction.
+// Gives the number of members written. One transaction, in which the source
+// must still be stored and the target an assembled product (ERecordGone,
+// EEditConflict otherwise).
 int CopyAssemblyStructure(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
 // The target a structure copy accepts: an assembled product other than the source.
 bool AssemblyCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target);

@@ -353,7 +353,15 @@ bool ProjectEntryController::CopyBom()
         return false;
     if (ShowMsg(QStringLiteral("是否确定拷贝料表?"), 3) != 1)
         return false;
-    CopyProjectBom(t.databasePtr(), source, target->trimmed());
+    try {
+        CopyProjectBom(t.databasePtr(), source, target->trimmed());
+    } catch (...) {
+        // The projects as stored, before a refusal is told.
+        t.refresh();
+        m_bills->refresh();
+        followProject();
+        throw;
+    }
     m_bills->refresh();
     followProject();
     return true;
@@ -420,6 +428,11 @@ void ProjectHoursEntryController::PrepareNew()
     EntryController::PrepareNew();
     Buffer().setValue(acprjh::kPrjNo, m_project);
     Buffer().setValue(acprjh::kMonth, m_month);
+}
+
+QList<ShownParent> ProjectHoursEntryController::ShownParents(int)
+{
+    return {{StoredProject(m_project), {}}};
 }
 
 void ProjectHoursEntryController::PrepareEdit()

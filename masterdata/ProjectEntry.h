@@ -113,6 +113,7 @@ protected:
     bool CanDoAction(int action) override;
     void PrepareNew() override;
     void PrepareEdit() override;
+    QList<ShownParent> ShownParents(int kind) override;
 
 private:
     void captionForEditing();

@@ -14,6 +14,7 @@
 #include "frame/rules/SharedLookups.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "masterdata/Projects.h"
 
 namespace qw {
 
@@ -259,6 +260,11 @@ void ProjectLineEntryController::WriteRecord(int kind)
         b.post();
     }
     PickingEntryController::WriteRecord(kind);
+}
+
+QList<ShownParent> ProjectLineEntryController::ShownParents(int)
+{
+    return {{StoredProject(m_project), {}}};
 }
 
 void ProjectLineEntryController::SetFieldText(Field& field, const QString& text)

@@ -95,10 +95,18 @@ bool ProjectBomCopyTargetValid(const std::shared_ptr<Database>& db, const QStrin
     return Query(db, acprj::kTable).where(Cond::eq(acprj::kPrjNo, t) && Cond::eq(acprj::kIsPrd, true)).exists();
 }
 
+StoredRecord StoredProject(const QString& project)
+{
+    return {acprj::kTable, {{acprj::kPrjNo, project}}, QStringLiteral("专案 %1").arg(project.trimmed())};
+}
+
 int CopyProjectBom(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
     BatchProgress progress(QStringLiteral("拷贝中..., 请稍待"));
     Transaction tx(db);
+    // As the dialog accepted them: no bill rows under a project gone meanwhile.
+    RequireStored(db, StoredProject(source));
+    RequireAsShown(db, StoredProject(target), {{acprj::kIsPrd, true, QStringLiteral("制成品否")}});
     const ResultSet rs = Query(db, amatm::kTable)
                              .select({amatm::kMatNo, amatm::kBomQty})
                              .where(Cond::eq(amatm::kPrjNo, source))

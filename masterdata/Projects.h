@@ -3,6 +3,8 @@
 // share: the project tree, the one delete rule, the bill check into the
 // error list, the bill copy between projects and the days of a month of
 // manufacturing hours (ACPRJH).
+#include "frame/data/ShownWrites.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,6 +12,9 @@
 namespace qw {
 
 class Database;
+
+// A project as a write from a window names it ("专案 P001").
+StoredRecord StoredProject(const QString& project);
 
 // The parent projects of a project, nearest first; stops on a loop in stored data.
 QStringList ProjectAncestors(const std::shared_ptr<Database>& db, const QString& project);
@@ -32,7 +37,9 @@ int CheckProjectBoms(const std::shared_ptr<Database>& db);
 bool ProjectBomCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
 // The bill rows of source written to target: a material target lists already
 // takes the source's usage, a new one is appended with "拷贝料表"; target's
-// other rows stay. Gives the rows written. One transaction.
+// other rows stay. Gives the rows written. One transaction, in which the
+// source must still be stored and the target a manufactured product
+// (ERecordGone, EEditConflict otherwise).
 int CopyProjectBom(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
 
 // The days of month "01" .. "12" in the year; 0 for another text.
