@@ -3,9 +3,12 @@
 //   qw_forexworker run <root> <year> <count> <date yyyy-MM-dd> <item>
 //       says "READY" and waits for a line "GO" on its input; generates the
 //       row's staged voucher <count> times (answering yes), says
-//       "WRITTEN <vouchers>", then "DONE".
+//       "WRITTEN <vouchers>", then "DONE". A voucher refused because the
+//       other workstation posted the row after it was read is asked for
+//       again over the row as stored, as the user would.
 // Errors are told as "ERROR:<text>" (error messages as "MSG:1:<text>").
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
@@ -36,9 +39,18 @@ int runJob(const QStringList& a)
     const double item = a.value(6).toDouble();
     int written = 0;
     for (int i = 0; i < a.value(4).toInt(); ++i) {
-        const ForexRegisterRow row = ForexRegisterRow::read(QStringLiteral("USD-01"), date, item);
-        if (!GenerateForexVoucher(row).isEmpty())
-            ++written;
+        // Only the row's first posting can change under the read: a second try is asked over it.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const ForexRegisterRow row = ForexRegisterRow::read(QStringLiteral("USD-01"), date, item);
+            try {
+                if (!GenerateForexVoucher(row).isEmpty())
+                    ++written;
+                break;
+            } catch (const EEditConflict&) {
+                if (attempt == 2)
+                    throw;
+            }
+        }
     }
     WorkerSay(QStringLiteral("WRITTEN %1").arg(written));
     WorkerSay(QStringLiteral("DONE"));

@@ -1,5 +1,7 @@
 // Two workstations turn the same register row into staged vouchers at the
 // same moment: every staged voucher has its own number and all its lines.
+// The one whose row the other posted after its read is refused and asks
+// again over the row as stored (never a second voucher unasked).
 #include "frame/data/Database.h"
 #include "support_forexfixture.h"
 
