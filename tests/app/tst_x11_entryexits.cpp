@@ -15,6 +15,7 @@
 #include "support/X11Input.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -28,19 +29,20 @@ using namespace qwtest;
 namespace {
 
 // Reads every message box that comes up and answers it with its first
-// button, clicked with the real pointer ("确认操作" for a question).
+// button ("确认操作" for a question), or its second ("取消操作"), clicked with
+// the real pointer.
 class BoxAnswerer : public QObject {
 public:
-    BoxAnswerer()
+    explicit BoxAnswerer(bool keep = false)
     {
         m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
+        connect(&m_timer, &QTimer::timeout, this, [this, keep] {
             auto* box = qobject_cast<TMultiAskMenu*>(QApplication::activeModalWidget());
             if (!box || box == m_last || !box->isActiveWindow() || !box->Button1->isVisible())
                 return;
             m_last = box;
             said << box->LAsk->text();
-            clickWithPointer(box->Button1);
+            clickWithPointer(keep ? box->Button2 : box->Button1);
         });
         m_timer.start();
     }
@@ -99,7 +101,8 @@ private Q_SLOTS:
     {
         if (PrivateDisplay::onOwnScreen())
             QSKIP("this is the run under the window manager");
-        const QString failed = runUnderWindowManager({QStringLiteral("newRecordGivenUp")}, QSize(1366, 768));
+        const QString failed = runUnderWindowManager(
+            {QStringLiteral("newRecordGivenUp"), QStringLiteral("frameClosedTypingKept")}, QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -178,6 +181,43 @@ private Q_SLOTS:
             QTRY_VERIFY2(w->windowTitle().endsWith(QStringLiteral("[浏览中]")), qPrintable(boxes.said.join(QLatin1Char('|'))));
         QTest::qWait(300);
         QCOMPARE(boxes.said, QStringList{kCancelQuestion});
+        QCOMPARE(stored(), before);
+    }
+
+    // The main window's close box clicked while a new department is typed,
+    // and the question answered "keep": the frame, the window and its typing
+    // stay, and the program neither logs off nor offers another company.
+    void frameClosedTypingKept()
+    {
+        if (!ownRun())
+            QSKIP("runs under openbox");
+        auto* w = qobject_cast<TOTOMTFm*>(road->openFromMenu(QStringLiteral("DepartAc")));
+        QVERIFY(w);
+        QPointer<TOTOMTFm> alive(w);
+        QTRY_VERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+        pressRealKey(QStringLiteral("F2"));
+        QTRY_VERIFY(w->windowTitle().endsWith(QStringLiteral("[新增中]")));
+        QLineEdit* code = nullptr;
+        QTRY_VERIFY((code = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && w->isAncestorOf(code));
+        xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("09")});
+        QTRY_COMPARE(code->text(), QStringLiteral("09"));
+        const auto db = w->controller()->MasterDataSet()->databasePtr();
+        const auto stored = [&] { return Query(db, depart::kTable).count().scalar().toInt(); };
+        const int before = stored();
+
+        BoxAnswerer keeping(true);
+        const Placed frame = placed(QString::number(road->main()->winId()));
+        QVERIFY2(frame.frame.top() > 0, "openbox gave the main window no title bar");
+        movePointerTo(closeBox(frame));
+        xdo({QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_COMPARE_WITH_TIMEOUT(keeping.said, QStringList{kCancelQuestion}, 10000);
+        QTest::qWait(800);
+        QVERIFY(road->main()->isVisible());
+        QVERIFY(alive);
+        QVERIFY(w->windowTitle().endsWith(QStringLiteral("[新增中]")));
+        QCOMPARE(code->text(), QStringLiteral("09"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(keeping.said, QStringList{kCancelQuestion});
         QCOMPARE(stored(), before);
     }
 };

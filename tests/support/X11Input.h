@@ -6,6 +6,8 @@
 #include "support/X11Program.h"
 
 #include <QCursor>
+#include <QMargins>
+#include <QRect>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -54,6 +56,49 @@ inline void xdoWhileRunning(const QStringList& args)
 inline void pressKeyWhileRunning(const QString& key)
 {
     xdoWhileRunning({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+}
+
+// The window's place on the screen and the room the window manager's frame
+// takes around it (left, right, top, bottom).
+struct Placed {
+    QRect client;
+    QMargins frame;
+};
+
+inline Placed placed(const QString& window)
+{
+    Placed p;
+    // xwininfo's absolute place: xdotool counts a reparented window's frame twice.
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    info.waitForFinished(5000);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QString& l : QString::fromLatin1(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const int v = l.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (l.contains(QLatin1String("Absolute upper-left X:")))
+            x = v;
+        else if (l.contains(QLatin1String("Absolute upper-left Y:")))
+            y = v;
+        else if (l.trimmed().startsWith(QLatin1String("Width:")))
+            w = v;
+        else if (l.trimmed().startsWith(QLatin1String("Height:")))
+            h = v;
+    }
+    p.client = QRect(x, y, w, h);
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    xprop.waitForFinished(5000);
+    const QStringList e = QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (e.size() == 4)
+        p.frame = QMargins(e[0].trimmed().toInt(), e[2].trimmed().toInt(), e[1].trimmed().toInt(), e[3].trimmed().toInt());
+    return p;
+}
+
+// The middle of the title bar and the close box openbox draws for it.
+inline QPoint titleBar(const Placed& p) { return QPoint(p.client.center().x(), p.client.top() - p.frame.top() / 2); }
+inline QPoint closeBox(const Placed& p)
+{
+    return QPoint(p.client.right() + p.frame.right() - p.frame.top() / 2, p.client.top() - p.frame.top() / 2);
 }
 
 } // namespace qwtest

@@ -38,42 +38,6 @@ const QString ToolBoxWindow = exactTitle(QStringLiteral("工具盒"));
 
 QString dbWorker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker"); }
 
-// The window's place on the screen and the room the window manager's frame
-// takes around it (left, right, top, bottom).
-struct Placed {
-    QRect client;
-    QMargins frame;
-};
-
-Placed placed(const QString& window)
-{
-    Placed p;
-    // xwininfo's absolute place: xdotool counts a reparented window's frame twice.
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    info.waitForFinished(5000);
-    int x = 0, y = 0, w = 0, h = 0;
-    for (const QString& l : QString::fromLatin1(info.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const int v = l.section(QLatin1Char(':'), 1).trimmed().toInt();
-        if (l.contains(QLatin1String("Absolute upper-left X:")))
-            x = v;
-        else if (l.contains(QLatin1String("Absolute upper-left Y:")))
-            y = v;
-        else if (l.trimmed().startsWith(QLatin1String("Width:")))
-            w = v;
-        else if (l.trimmed().startsWith(QLatin1String("Height:")))
-            h = v;
-    }
-    p.client = QRect(x, y, w, h);
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
-    xprop.waitForFinished(5000);
-    const QStringList e = QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
-    if (e.size() == 4)
-        p.frame = QMargins(e[0].trimmed().toInt(), e[2].trimmed().toInt(), e[1].trimmed().toInt(), e[3].trimmed().toInt());
-    return p;
-}
-
 // The window the window manager keeps it in front of.
 QString transientFor(const QString& window)
 {
@@ -90,13 +54,6 @@ void clickAt(const QPoint& p)
     xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     QTest::qWait(150);
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// The middle of the title bar and the close box openbox draws for it.
-QPoint titleBar(const Placed& p) { return QPoint(p.client.center().x(), p.client.top() - p.frame.top() / 2); }
-QPoint closeBox(const Placed& p)
-{
-    return QPoint(p.client.right() + p.frame.right() - p.frame.top() / 2, p.client.top() - p.frame.top() / 2);
 }
 
 // This year's books of the listed company 001 "测试公司", its only user the
