@@ -188,17 +188,44 @@ class TstServerWaits : public QObject {
         QTest::keyClicks(fm.PASSWORD, QStringLiteral("new-pw"));
         QCOMPARE(fm.users()->PasswordText(), QStringLiteral("new-pw"));
     }
-    // 取消 at the first wait's first line, the server then taking no new
-    // connection; the short try after it is waited for.
-    void stopAtTheFirstWait(bool& stopped)
+    // The user's step with the link cut as set up: the cut came, and the
+    // step waited for the server once, the window answering throughout.
+    void oneWaitThatTurns(const std::function<void()>& step)
     {
-        if (port->progressOpened == 1 && !stopped) {
-            stopped = true;
-            port->cancelProgress = true;
-            relay->answerNoNewConnections(true);
-        } else if (port->progressOpened > 1) {
-            port->cancelProgress = false;
-        }
+        LoopTurns turns(*port);
+        step();
+        QVERIFY(relay->hasCut());
+        QCOMPARE(port->progressOpened, 1);
+        QVERIFY2(turns.turnedIn(1), qPrintable(turns.seen()));
+    }
+    // `action` answered yes, stopped by 取消 at its first wait (see
+    // StopAtTheFirstWait): its one short try after that is a second window,
+    // with `tryLine` below its title, that answers while it lasts and counts
+    // no more than the short try's seconds.
+    void stoppedThenOneShortTry(QAction* action, const QString& tryLine)
+    {
+        bool stopped = false;
+        LoopTurns turns(*port, [&](const QString&) { qwtest::StopAtTheFirstWait(*port, *relay, stopped); });
+        port->answer(1);
+        action->trigger();
+        QVERIFY(relay->hasCut());
+        QVERIFY(stopped);
+        QCOMPARE(port->progressOpened, 2);
+        QVERIFY2(port->progressLines.indexOf(tryLine) > 0, qPrintable(port->progressLines.join(QStringLiteral(" / "))));
+        QVERIFY2(turns.turnedIn(2), qPrintable(turns.seen()));
+        // A short try, not the wait 取消 stopped all over again.
+        QVERIFY2(turns.secondsShownIn(2) <= 2, qPrintable(QString::number(turns.secondsShownIn(2))));
+    }
+    // F11 again with the server back: the new password is stored, without
+    // an error, and the window browses.
+    void saveAgainStoresTheNewPassword(TVgpassFm& fm)
+    {
+        port->clear();
+        port->answer(1);
+        fm.SaveAc->trigger();
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(fm.users()->State(), int(StBrowse));
+        QVERIFY(cashierPasswordIs(QStringLiteral("new-pw")));
     }
     static QString listed(TableGridView* grid)
     {
@@ -307,14 +334,12 @@ private Q_SLOTS:
         relay->cutAtNextCommit(ServerRelay::Cut::BeforeCommit);
         relay->refuseConnections(true);
         port->clear();
-        {
-            LoopTurns turns(*port);
+        oneWaitThatTurns([&] {
             port->answer(1);
             fm.SaveAc->trigger();
-            QVERIFY(relay->hasCut());
-            QCOMPARE(port->progressOpened, 1);
-            QVERIFY2(turns.turnedIn(1), qPrintable(turns.seen()));
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         relay->refuseConnections(false);
 
         QCOMPARE(port->errors.size(), 1);
@@ -327,12 +352,7 @@ private Q_SLOTS:
         QVERIFY(fm.PASSWORD->isEnabled());
         QVERIFY(cashierPasswordIs(QStringLiteral("old-pw")));
 
-        port->clear();
-        port->answer(1);
-        fm.SaveAc->trigger();
-        QCOMPARE(port->errors, QStringList());
-        QCOMPARE(fm.users()->State(), int(StBrowse));
-        QVERIFY(cashierPasswordIs(QStringLiteral("new-pw")));
+        saveAgainStoresTheNewPassword(fm);
         QCOMPARE(fm.PASSWORD->text(), QString());
     }
 
@@ -354,13 +374,9 @@ private Q_SLOTS:
         relay->cutAtNextCommit(ServerRelay::Cut::AfterAnswer);
         relay->refuseConnections(true);
         port->clear();
-        {
-            LoopTurns turns(*port);
-            dlg.BtnOK->click();
-            QVERIFY(relay->hasCut());
-            QCOMPARE(port->progressOpened, 1);
-            QVERIFY2(turns.turnedIn(1), qPrintable(turns.seen()));
-        }
+        oneWaitThatTurns([&] { dlg.BtnOK->click(); });
+        if (QTest::currentTestFailed())
+            return;
         relay->refuseConnections(false);
 
         QCOMPARE(port->errors.size(), 1);
@@ -400,20 +416,9 @@ private Q_SLOTS:
         Database::setWaitLimits({100, 7500});
         relay->cutAtNext("BEGIN", ServerRelay::Cut::Freeze);
         port->clear();
-        {
-            bool stopped = false;
-            LoopTurns turns(*port, [&](const QString&) { stopAtTheFirstWait(stopped); });
-            port->answer(1);
-            fm.DeleteAc->trigger();
-            QVERIFY(relay->hasCut());
-            QVERIFY(stopped);
-            QCOMPARE(port->progressOpened, 2);
-            QVERIFY2(port->progressLines.indexOf(QStringLiteral("连线资料库伺服器")) > 0,
-                     qPrintable(port->progressLines.join(QStringLiteral(" / "))));
-            QVERIFY2(turns.turnedIn(2), qPrintable(turns.seen()));
-            // A short try, not the wait 取消 stopped all over again.
-            QVERIFY2(turns.secondsShownIn(2) <= 2, qPrintable(QString::number(turns.secondsShownIn(2))));
-        }
+        stoppedThenOneShortTry(fm.DeleteAc, QStringLiteral("连线资料库伺服器"));
+        if (QTest::currentTestFailed())
+            return;
         relay->answerNoNewConnections(false);
         QCOMPARE(port->errors.size(), 1);
         QVERIFY2(port->errors[0].startsWith(QStringLiteral("已停止等候资料库伺服器")), qPrintable(port->errors[0]));
@@ -434,19 +439,9 @@ private Q_SLOTS:
         Database::setWaitLimits({100, 7500});
         relay->cutAtNextCommit(ServerRelay::Cut::Freeze);
         port->clear();
-        {
-            bool stopped = false;
-            LoopTurns turns(*port, [&](const QString&) { stopAtTheFirstWait(stopped); });
-            port->answer(1);
-            fm.SaveAc->trigger();
-            QVERIFY(relay->hasCut());
-            QVERIFY(stopped);
-            QCOMPARE(port->progressOpened, 2);
-            QVERIFY2(port->progressLines.indexOf(QStringLiteral("确认存档结果")) > 0,
-                     qPrintable(port->progressLines.join(QStringLiteral(" / "))));
-            QVERIFY2(turns.turnedIn(2), qPrintable(turns.seen()));
-            QVERIFY2(turns.secondsShownIn(2) <= 2, qPrintable(QString::number(turns.secondsShownIn(2))));
-        }
+        stoppedThenOneShortTry(fm.SaveAc, QStringLiteral("确认存档结果"));
+        if (QTest::currentTestFailed())
+            return;
         relay->answerNoNewConnections(false);
         QCOMPARE(port->errors.size(), 1);
         QVERIFY2(port->errors[0].startsWith(QStringLiteral("存档结果不明")), qPrintable(port->errors[0]));
@@ -456,12 +451,7 @@ private Q_SLOTS:
 
         // The old session is ended before the server's word is taken: the
         // COMMIT the frozen link still holds can no longer land.
-        port->clear();
-        port->answer(1);
-        fm.SaveAc->trigger();
-        QCOMPARE(port->errors, QStringList());
-        QCOMPARE(fm.users()->State(), int(StBrowse));
-        QVERIFY(cashierPasswordIs(QStringLiteral("new-pw")));
+        saveAgainStoresTheNewPassword(fm);
         relay->thaw();
     }
 

@@ -7,13 +7,13 @@
 // that is gone.
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
-#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "masterdata/AccountEntry.h"
 #include "masterdata/AccountItems.h"
 #include "masterdata/support_chart.h"
 #include "masterdata/ui/TA_defXFm.h"
 #include "support/OtherWorkstation.h"
+#include "support/RefusalText.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 
@@ -36,19 +36,6 @@ void setCell(AccountSwitchesEditor& e, const QString& account, const QString& fi
     e.rows().edit();
     e.rows().setValue(field, value);
     e.rows().post();
-}
-
-template <class F>
-QString toldBy(F write)
-{
-    try {
-        write();
-    } catch (const ERecordGone& e) {
-        return e.message();
-    } catch (const EEditConflict& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace
@@ -122,7 +109,7 @@ private Q_SLOTS:
             setCell(admin, does[0], does[1], items ? QVariant(true) : QVariant(300.0));
             admin.Save();
         });
-        QCOMPARE(toldBy([&] { li.Save(); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { li.Save(); }), refusal);
         // ADMIN's work stays whatever became of LI's.
         if (does[0] != "delete" && adminKept)
             QCOMPARE(stored(does[0], does[1]), items ? QVariant(true) : QVariant(300.0));
@@ -182,7 +169,7 @@ private Q_SLOTS:
             admin.rows().post();
             admin.Save();
         });
-        QCOMPARE(toldBy([&] { li.Save(); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { li.Save(); }), refusal);
         // Row n is item n; the server keeps no physical order.
         const ResultSet defs = Query(db, "A_DEF").select({"I_NAME", "USERNAME"}).orderBy("D_NAME").exec();
         QCOMPARE(defs.text(adminRow, "I_NAME"), QString("ADMIN"));

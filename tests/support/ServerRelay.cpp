@@ -1,6 +1,7 @@
 #include "support/ServerRelay.h"
 
 #include "frame/data/ServerLink.h"
+#include "support/TestPort.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -459,6 +460,17 @@ void ServerRelay::serve()
             ::close(l.client);
         if (l.server >= 0)
             ::close(l.server);
+    }
+}
+
+void StopAtTheFirstWait(TestPort& port, ServerRelay& relay, bool& stopped)
+{
+    if (port.progressOpened == 1 && !stopped) {
+        stopped = true;
+        port.cancelProgress = true;
+        relay.answerNoNewConnections(true);
+    } else if (port.progressOpened > 1) {
+        port.cancelProgress = false;
     }
 }
 

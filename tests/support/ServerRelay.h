@@ -146,6 +146,14 @@ private:
     std::thread m_thread;
 };
 
+class TestPort;
+
+// For a progress window's line while a step waits for the server through
+// `relay`: 取消 at the first window's first line, the server from then on
+// taking no new connection; `stopped` says that it was pressed. A later
+// window (the step's short try after it) is waited out.
+void StopAtTheFirstWait(TestPort& port, ServerRelay& relay, bool& stopped);
+
 // The first column of the first row `sql` gives on a connection of its own
 // (`connection` as the data layer's setting); empty on failure. Any thread.
 QString AskServer(const QString& connection, const QString& sql);

@@ -5,9 +5,9 @@
 // as shown and while it is stored: otherwise LI is told in words, nothing
 // of ADMIN's is undone, no slip is left without its note, and the window
 // shows the note as stored.
-#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "support/OtherWorkstation.h"
+#include "support/RefusalText.h"
 #include "support_notefixture.h"
 #include "treasury/NoteBatches.h"
 #include "treasury/NoteEntry.h"
@@ -102,19 +102,6 @@ class TstNoteShownWrites : public NoteCase {
             n += note(rec, rs.text(i, "TICKET")).isEmpty() ? 1 : 0;
         return n;
     }
-    // The text a refused write is told with, empty when it went through.
-    template <class F>
-    QString told(F write)
-    {
-        try {
-            write();
-        } catch (const ERecordGone& e) {
-            return e.message();
-        } catch (const EEditConflict& e) {
-            return e.message();
-        }
-        return QString();
-    }
 
 private Q_SLOTS:
     void init()
@@ -153,7 +140,7 @@ private Q_SLOTS:
         this->meanwhile(rec, meanwhile);
         const int logged = count(rec ? "L_CKREC" : "L_CKPAY");
         port->answer(1);
-        QCOMPARE(told([&] { w.ToggleVoid(); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { w.ToggleVoid(); }), refusal);
         QCOMPARE(note(rec, "N1").value("DEL_FLAG").toBool(), voidedAfter);
         if (meanwhile == "amount changed") {
             QCOMPARE(note(rec, "N1").value("TIC_AMT").toDouble(), 1234.0);
@@ -205,7 +192,7 @@ private Q_SLOTS:
         NoteStateChoice c;
         c.state = 1;
         c.stageDate = "2026/04/15";
-        QCOMPARE(told([&] { w.ApplyState(shown, c); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { w.ApplyState(shown, c); }), refusal);
         const QVariantMap after = note(rec, "N1");
         QCOMPARE(after.isEmpty() ? -1 : after.value("STATUS").toInt(), stateAfter);
         if (meanwhile == "transferred")
@@ -245,7 +232,7 @@ private Q_SLOTS:
         typeInto(s, "TOTAL", "600");
         this->meanwhile(rec, meanwhile);
         port->answer(1);
-        QCOMPARE(told([&] { s.Save(); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { s.Save(); }), refusal);
         QCOMPARE(orphanSlips(rec), 0);
         QCOMPARE(Query(db, slipTable).where(Cond::eq(rec ? "ISU_NO" : "RCV_NO", "S2")).exists(), refusal.isEmpty());
         // The renumbered note keeps the slip it had.
@@ -284,7 +271,7 @@ private Q_SLOTS:
         list.table().first();
         QCOMPARE(list.table().field("TICKET").asString(), QString("N1"));
         this->meanwhile(rec, meanwhile);
-        QCOMPARE(told([&] { list.changeDueDate("2026/04/25"); }), refusal);
+        QCOMPARE(qwtest::RefusalOf([&] { list.changeDueDate("2026/04/25"); }), refusal);
         QCOMPARE(note(rec, "N1").value("DUE_DA").toDate(), dueAfter);
         // The list as it now stands: a note no longer open has left it.
         const bool listed = !list.table().isEmpty();

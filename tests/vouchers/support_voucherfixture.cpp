@@ -5,9 +5,13 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
+#include "support/WorkerProcess.h"
 #include "vouchers/ledger/LedgerPosting.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QtTest>
 
 using namespace qw;
 
@@ -45,6 +49,59 @@ void VoucherCase::openBooks()
     UseDebitCreditEntry = false;
     CurrentUserName = "CLERK";
     DiscardParamAccounts();
+}
+
+void TwoWorkstationsCase::openBooksForLi()
+{
+    openBooks();
+    grantAll(root->companyDb(), "LI");
+    grantAll(root->companyDb(), "ADMIN");
+    CurrentUserName = "LI";
+}
+
+void TwoWorkstationsCase::closeBooksOfLi()
+{
+    CurrentUserName = "CLERK";
+    closeYear();
+}
+
+void TwoWorkstationsCase::adminActsOn(const QString& number, const QString& what, const QString& text)
+{
+    if (what.isEmpty())
+        return;
+    QProcess p;
+    p.start(qwtest::WorkerProgram("qw_voucherworker"),
+            {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", number, what, text});
+    QVERIFY(p.waitForFinished(120000));
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());
+}
+
+QString saveVoucher(const QDate& date, double amount, const QVariantMap& header, const QString& description)
+{
+    QVariantMap fields = header;
+    fields.insert("JRN_DA", date);
+    VoucherData v;
+    v.header = VoucherHeader::fromRecord(fields);
+    for (const auto& [account, signedAmount] : {std::pair{"6101", amount}, {"2101", -amount}}) {
+        QVariantMap line{{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", signedAmount}};
+        if (!description.isEmpty())
+            line.insert("DSP_NAME", description + account);
+        VoucherLineData l;
+        l.fields = VoucherLine::fromRecord(line);
+        v.lines.push_back(l);
+    }
+    return VoucherWriter().saveNew(v).number;
+}
+
+bool shown(const std::function<bool()>& step)
+{
+    try {
+        return step();
+    } catch (...) {
+        ExceptionHook(std::current_exception());
+        return false;
+    }
 }
 
 void type(VoucherEntryController& c, const QString& field, const QString& text)

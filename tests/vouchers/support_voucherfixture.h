@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,30 @@ class VoucherCase : public bookstest::YearCase {
 protected:
     void openBooks();
 };
+
+// LI at this workstation while ADMIN works at another, a program of its
+// own; both have every right.
+class TwoWorkstationsCase : public VoucherCase {
+protected:
+    // openBooks(), then LI the current user: in init.
+    void openBooksForLi();
+    // CLERK the current user again, then closeYear(): in cleanup.
+    void closeBooksOfLi();
+    // ADMIN does `what` to voucher `number` at the other workstation (see the
+    // voucher worker's "status"); nothing when `what` is empty.
+    void adminActsOn(const QString& number, const QString& what, const QString& text = QString());
+};
+
+// A voucher of `amount` on 6101 against 2101, both lines of department A0,
+// saved as the voucher window saves one; gives its number. `header` holds
+// its fields beside the date; with a `description`, each line's is that
+// followed by its account.
+QString saveVoucher(const QDate& date, double amount, const QVariantMap& header = {},
+                    const QString& description = QString());
+
+// A step of a window, an error it ends in shown as the program's event loop
+// shows it. False when it failed.
+bool shown(const std::function<bool()>& step);
 
 // Whether f ran to its end (false when a message refused it).
 template <class F>

@@ -8,7 +8,6 @@
 // saved. The test runs a server of its own, since it restarts it.
 #include "frame/data/Query.h"
 #include "frame/session/UserRights.h"
-#include "frame/session/ExceptionLog.h"
 #include "frame/shell/PickerHooks.h"
 #include "masterdata/DepartmentEntry.h"
 #include "support/CutServer.h"
@@ -249,17 +248,6 @@ class TstSaveCutByServer : public VoucherCase {
         return departmentWindow();
     }
 
-    // A step of the window; the error it ends in is shown as the program's
-    // event loop shows it. False when it failed.
-    static bool shown(const std::function<bool()>& step)
-    {
-        try {
-            return step();
-        } catch (...) {
-            ExceptionHook(std::current_exception());
-            return false;
-        }
-    }
     // F11, answered yes.
     bool save()
     {
@@ -733,13 +721,7 @@ private Q_SLOTS:
         };
         bool stopped = false;
         port->onProgressLine = [this, &stopped](const QString&) {
-            if (port->progressOpened == 1 && !stopped) {
-                stopped = true;
-                port->cancelProgress = true;
-                relay->answerNoNewConnections(true);
-            } else if (port->progressOpened > 1) {
-                port->cancelProgress = false;
-            }
+            qwtest::StopAtTheFirstWait(*port, *relay, stopped);
         };
         port->answer(1);
         const bool deleted = shown([this] { return w.controller->Delete(); });

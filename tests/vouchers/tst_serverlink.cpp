@@ -91,15 +91,6 @@ class TstServerLink : public VoucherCase {
         db = root->yearDb();
     }
 
-    static bool shown(const std::function<bool()>& step)
-    {
-        try {
-            return step();
-        } catch (...) {
-            ExceptionHook(std::current_exception());
-            return false;
-        }
-    }
     // F11, answered yes.
     bool save()
     {

@@ -6,22 +6,19 @@
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/session/Globals.h"
-#include "frame/rules/EditConflict.h"
 #include "frame/ui/windows/WorkTableModel.h"
 #include "support/ModalWatch.h"
-#include "support/WorkerProcess.h"
+#include "support/RefusalText.h"
 #include "support_voucherfixture.h"
 #include "vouchers/CommonEntries.h"
 #include "vouchers/VoucherMaintenance.h"
 #include "vouchers/VoucherPrint.h"
-#include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/TACJRMQEFm.h"
 #include "vouchers/ui/TACJRNFm.h"
 #include "vouchers/ui/TLineQueryDlg.h"
 #include "vouchers/ui/TSavMonFm.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,21 +37,9 @@ QString changed(const QString& label)
 
 } // namespace
 
-class TstShownVoucherWrites : public VoucherCase {
+class TstShownVoucherWrites : public TwoWorkstationsCase {
     Q_OBJECT
 
-    // ADMIN acts on a voucher at the other workstation (see the worker's "status").
-    void admin(const QString& number, const QString& what, const QString& text = QString())
-    {
-        if (what.isEmpty())
-            return;
-        QProcess p;
-        p.start(qwtest::WorkerProgram("qw_voucherworker"),
-                {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", number, what, text});
-        QVERIFY(p.waitForFinished(120000));
-        const QByteArray out = p.readAllStandardOutput();
-        QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());
-    }
     bool stored(const QString& number) { return Query(db, "ACJRN").where(Cond::eq("JRN_NO", number)).exists(); }
     QVariant header(const QString& number, const QString& field)
     {
@@ -65,17 +50,13 @@ class TstShownVoucherWrites : public VoucherCase {
         return Query(db, "ACJRM").select({"DSP_NAME"}).where(Cond::eq("JRN_NO", number)).orderBy("ITEM").limit(1)
             .scalar().toString();
     }
-    // The refusal's text, empty when the write went through.
+    // The refusal's text, empty when the write went through; a message
+    // that stopped it counts as its refusal.
     template <class Write>
     QString outcome(Write write)
     {
         try {
-            write();
-            return QString();
-        } catch (const ERecordGone& e) {
-            return e.message();
-        } catch (const EEditConflict& e) {
-            return e.message();
+            return qwtest::RefusalOf(write);
         } catch (const ESilentAbort&) {
             return port->lastMessage();
         }
@@ -84,28 +65,12 @@ class TstShownVoucherWrites : public VoucherCase {
 private Q_SLOTS:
     void init()
     {
-        openBooks();
-        grantAll(root->companyDb(), "LI");
-        grantAll(root->companyDb(), "ADMIN");
-        CurrentUserName = "LI";
-        for (const QString& remark : {QStringLiteral("房租"), QStringLiteral("水电")}) {
-            VoucherData v;
-            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 31)}, {"ADJUST", "O"}, {"REMARK", remark}});
-            for (const auto& [account, amount] : {std::pair{"6101", 300.0}, {"2101", -300.0}}) {
-                VoucherLineData l;
-                l.fields = VoucherLine::fromRecord(
-                    {{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}, {"DSP_NAME", remark + account}});
-                v.lines.push_back(l);
-            }
-            VoucherWriter().saveNew(v);
-        }
+        openBooksForLi();
+        for (const QString& remark : {QStringLiteral("房租"), QStringLiteral("水电")})
+            saveVoucher(QDate(2026, 12, 31), 300.0, {{"ADJUST", "O"}, {"REMARK", remark}}, remark);
         QVERIFY(stored(kSecond));
     }
-    void cleanup()
-    {
-        CurrentUserName = "CLERK";
-        closeYear();
-    }
+    void cleanup() { closeBooksOfLi(); }
 
     // 改摘要 in 分录查询 on the first line the journal query listed.
     void aDescriptionIsWrittenOnlyOverTheOneListed_data()
@@ -130,7 +95,7 @@ private Q_SLOTS:
         qwtest::onModal<TACJRMQEFm>([&](TACJRMQEFm* r) {
             rowsBefore = r->DBGrid1->workModel()->rowCount();
             listed = r->currentValue("JRN_NO").toString();
-            admin(kFirst, meanwhile, theirs);
+            adminActsOn(kFirst, meanwhile, theirs);
             said = outcome([&] { r->storeDescription(mine); });
             shownAfter = r->currentValue("DSP_NAME").toString();
             rowsAfter = r->DBGrid1->workModel()->rowCount();
@@ -175,7 +140,7 @@ private Q_SLOTS:
         filter.from = filter.to = QDate(2026, 12, 31);
         QVERIFY(BuildVoucherBatchTable(work, 2, filter, nullptr, &printed) > 0);
         work.close();
-        admin(kSecond, meanwhile);
+        adminActsOn(kSecond, meanwhile);
         QStringList said;
         const QStringList marked = SetVouchersPrinted({kFirst, kSecond}, printed, &said);
         QCOMPARE(said, told.isEmpty() ? QStringList() : QStringList{told});
@@ -207,7 +172,7 @@ private Q_SLOTS:
         port->onProgressLine = [&](const QString& line) {
             if (!acted && line == QStringLiteral("凭证删除中... 第 2 笔")) {
                 acted = true;
-                admin(kSecond, meanwhile);
+                adminActsOn(kSecond, meanwhile);
             }
         };
         QCOMPARE(DeleteVouchersByKind("O"), deleted);
@@ -226,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(w.entry()->LocateVoucher(kSecond));
         qwtest::onModal<TSavMonFm>([&](TSavMonFm* dlg) {
             dlg->Edit1->setText("M01");
-            admin(kSecond, "delete");
+            adminActsOn(kSecond, "delete");
             port->answer(1);
             dlg->bbtnOK->click();
         });

@@ -10,11 +10,11 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Table.h"
 #include "frame/data/UseLocks.h"
-#include "frame/rules/EditConflict.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "frame/ui/windows/TableGridView.h"
 #include "support/MainWindowRoad.h"
 #include "support/ModalWatch.h"
+#include "support/RefusalText.h"
 #include "support/WorkerProcess.h"
 #include "support_voucherfixture.h"
 #include "vouchers/StagedPosting.h"
@@ -32,7 +32,6 @@
 #include <QtTest>
 
 using namespace qw;
-using vouchertest::grantAll;
 
 namespace {
 
@@ -47,7 +46,7 @@ QString changed(const QString& label)
 
 } // namespace
 
-class TstStagedShownWrites : public vouchertest::VoucherCase {
+class TstStagedShownWrites : public vouchertest::TwoWorkstationsCase {
     Q_OBJECT
 
     // ADMIN at the other workstation acts on line 10 (see the worker's "act").
@@ -81,19 +80,6 @@ class TstStagedShownWrites : public vouchertest::VoucherCase {
     {
         return Query(db, "TACJRM").select({field}).where(Cond::eq("JRN_NO", kNumber) && Cond::eq("ITEM", 10.0)).scalar();
     }
-    // The refusal's text, empty when the write went through.
-    template <class Write>
-    static QString outcome(Write write)
-    {
-        try {
-            write();
-            return QString();
-        } catch (const ERecordGone& e) {
-            return e.message();
-        } catch (const EEditConflict& e) {
-            return e.message();
-        }
-    }
     static bool onLine(StagedVoucherEntry& e, const QString& number, double item)
     {
         return e.MasterDataSet()->locate({"JRN_NO", "ITEM"}, {number, item});
@@ -102,10 +88,7 @@ class TstStagedShownWrites : public vouchertest::VoucherCase {
 private Q_SLOTS:
     void init()
     {
-        openBooks();
-        grantAll(root->companyDb(), "LI");
-        grantAll(root->companyDb(), "ADMIN");
-        CurrentUserName = "LI";
+        openBooksForLi();
         StagedVoucher v;
         v.date = QDate(2026, 1, 12);
         v.remark = QStringLiteral("销货");
@@ -113,11 +96,7 @@ private Q_SLOTS:
         v.lines.push_back({.account = "2101", .department = "A0", .amount = -600});
         QCOMPARE(WriteStagedVoucher(v), kNumber);
     }
-    void cleanup()
-    {
-        CurrentUserName = "CLERK";
-        closeYear();
-    }
+    void cleanup() { closeBooksOfLi(); }
 
     // Each action LI chose on line 10 as the grid showed it, after ADMIN
     // acted on the same voucher.
@@ -158,7 +137,7 @@ private Q_SLOTS:
                                  {"FORCE_DC", stored("FORCE_DC")}, {"JRN_DA", stored("JRN_DA")}};
         const int theirLines = lines();
         port->answer(1);
-        const QString said = outcome([&] {
+        const QString said = qwtest::RefusalOf([&] {
             if (action == "add")
                 entry.AddLine(shown, {"6102", 50, "B0", QStringLiteral("运费"), ""});
             else if (action == "toggle")

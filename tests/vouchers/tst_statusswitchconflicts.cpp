@@ -9,16 +9,14 @@
 #include "frame/ui/windows/DataControls.h"
 #include "frame/session/Globals.h"
 #include "support/ModalWatch.h"
-#include "support/WorkerProcess.h"
 #include "support_voucherfixture.h"
 #include "vouchers/VoucherStatus.h"
-#include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/TACJRNFm.h"
 #include "vouchers/ui/TChgJrnFm.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -38,21 +36,9 @@ const QString kVoucherGone = QStringLiteral("凭证 261231001 已被其它使用
 
 } // namespace
 
-class TstStatusSwitchConflicts : public VoucherCase {
+class TstStatusSwitchConflicts : public TwoWorkstationsCase {
     Q_OBJECT
 
-    // ADMIN acts on the voucher at the other workstation (see the worker's "status").
-    void admin(const QString& what)
-    {
-        if (what.isEmpty())
-            return;
-        QProcess p;
-        p.start(qwtest::WorkerProgram("qw_voucherworker"),
-                {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", kSwitchedNumber, what});
-        QVERIFY(p.waitForFinished(120000));
-        const QByteArray out = p.readAllStandardOutput();
-        QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());
-    }
     QVariant stored(const QString& field)
     {
         return Query(db, "ACJRN").select({field}).where(Cond::eq("JRN_NO", kSwitchedNumber)).scalar();
@@ -85,24 +71,10 @@ class TstStatusSwitchConflicts : public VoucherCase {
 private Q_SLOTS:
     void init()
     {
-        openBooks();
-        grantAll(root->companyDb(), "LI");
-        grantAll(root->companyDb(), "ADMIN");
-        CurrentUserName = "LI";
-        VoucherData v;
-        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 31)}, {"ADJUST", "O"}});
-        for (const auto& [account, amount] : {std::pair{"6101", 500.0}, {"2101", -500.0}}) {
-            VoucherLineData l;
-            l.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}});
-            v.lines.push_back(l);
-        }
-        QCOMPARE(VoucherWriter().saveNew(v).number, kSwitchedNumber);
+        openBooksForLi();
+        QCOMPARE(saveVoucher(QDate(2026, 12, 31), 500.0, {{"ADJUST", "O"}}), kSwitchedNumber);
     }
-    void cleanup()
-    {
-        CurrentUserName = "CLERK";
-        closeYear();
-    }
+    void cleanup() { closeBooksOfLi(); }
 
     void theApprovalDialogWritesOnlyOverWhatItShowed_data()
     {
@@ -136,7 +108,7 @@ private Q_SLOTS:
         bool shown = false;
         qwtest::onModal<TChgJrn2Fm>([&](TChgJrn2Fm* dlg) {
             shown = dlg->rb01->isChecked() == approvedBefore && dlg->rb02->isChecked() != approvedBefore;
-            admin(meanwhile);
+            adminActsOn(kSwitchedNumber, meanwhile);
             if (chosen == "已审核")
                 dlg->rb01->click();
             else if (chosen == "未审核")
@@ -178,7 +150,7 @@ private Q_SLOTS:
         bool shown = false;
         qwtest::onModal<TChgJrnFm>([&](TChgJrnFm* dlg) {
             shown = dlg->rb02->isChecked() && dlg->rb03->isChecked() && !dlg->rb04->isChecked();
-            admin(meanwhile);
+            adminActsOn(kSwitchedNumber, meanwhile);
             if (chosen.contains("已列印"))
                 dlg->rb01->click();
             if (chosen.contains("ＡＢ帐"))
@@ -211,7 +183,7 @@ private Q_SLOTS:
         QFETCH(QString, meanwhile);
         QFETCH(bool, approval);
         QFETCH(QString, refusal);
-        admin(meanwhile);
+        adminActsOn(kSwitchedNumber, meanwhile);
         QString said;
         try {
             if (approval)

@@ -7,13 +7,10 @@
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/EntryController.h"
-#include "support/WorkerProcess.h"
 #include "support_voucherfixture.h"
-#include "vouchers/ledger/VoucherWriter.h"
 #include "vouchers/ui/TACJRNFm.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QtTest>
 
 using namespace qw;
@@ -28,46 +25,20 @@ const QString kGone = QStringLiteral("凭证 261231002 已被其它使用者删�
 
 } // namespace
 
-class TstVoucherChosen : public VoucherCase {
+class TstVoucherChosen : public TwoWorkstationsCase {
     Q_OBJECT
 
-    void admin(const QString& what)
-    {
-        if (what.isEmpty())
-            return;
-        QProcess p;
-        p.start(qwtest::WorkerProgram("qw_voucherworker"),
-                {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", kChosen, what});
-        QVERIFY(p.waitForFinished(120000));
-        const QByteArray out = p.readAllStandardOutput();
-        QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());
-    }
     bool stored(const QString& number) { return Query(db, "ACJRN").where(Cond::eq("JRN_NO", number)).exists(); }
 
 private Q_SLOTS:
     void init()
     {
-        openBooks();
-        grantAll(root->companyDb(), "LI");
-        grantAll(root->companyDb(), "ADMIN");
-        CurrentUserName = "LI";
-        for (int i = 1; i <= 3; ++i) {
-            VoucherData v;
-            v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 12, 31)}});
-            for (const auto& [account, amount] : {std::pair{"6101", 100.0 * i}, {"2101", -100.0 * i}}) {
-                VoucherLineData l;
-                l.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount}});
-                v.lines.push_back(l);
-            }
-            VoucherWriter().saveNew(v);
-        }
+        openBooksForLi();
+        for (int i = 1; i <= 3; ++i)
+            saveVoucher(QDate(2026, 12, 31), 100.0 * i);
         QVERIFY(stored(kNext));
     }
-    void cleanup()
-    {
-        CurrentUserName = "CLERK";
-        closeYear();
-    }
+    void cleanup() { closeBooksOfLi(); }
 
     void onlyTheVoucherChosenIsActedOn_data()
     {
@@ -91,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, shownAfter);
         TACJRNFm w;
         QVERIFY(w.entry()->LocateVoucher(kChosen));
-        admin(meanwhile);
+        adminActsOn(kChosen, meanwhile);
         // The window on what is stored when LI is told, and nothing asked before.
         QString shownWhenTold;
         bool askedBeforeTold = false;
