@@ -213,9 +213,14 @@ private Q_SLOTS:
         std::unique_ptr<TMainFm> fm;
         QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        // In the corner, its frame come and its place settled (late on a busy machine).
-        const QRect client(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size());
-        QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().size() != box->size() && client.right() - box->frameGeometry().right() < 8, 20000);
+        // In the corner, its frame come and its place settled (late on a busy
+        // machine), measured on the main window as it now stands: it may
+        // still be taking its maximised place.
+        const auto clientArea = [&] { return QRect(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size()); };
+        QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().size() != box->size() &&
+                                     clientArea().right() - box->frameGeometry().right() < 8,
+                                 20000);
+        const QRect client = clientArea();
         QTest::qWait(600);
         const QRect boxFrame = box->frameGeometry();
 
