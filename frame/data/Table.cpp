@@ -675,7 +675,7 @@ Table::Row Table::readRow(qint64 rowid)
 {
     Row r;
     if (!tryReadRow(rowid, r))
-        throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+        throw EDbError(goneText());
     return r;
 }
 
@@ -1122,11 +1122,8 @@ void Table::edit()
     }
     beforeEdit(*this);
     Row fresh;
-    if (!tryReadRow(m_cur.rowid, fresh)) {
-        if (m_rowWords)
-            refuseGoneRow();
-        throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
-    }
+    if (!tryReadRow(m_cur.rowid, fresh))
+        refuseGone();
     m_cur = fresh;
     if (m_refuseStale)
         m_editBase = fresh.v;
@@ -1259,9 +1256,7 @@ void Table::post()
                               .rowsAffected;
             if (n == 0) {
                 staleCheck.reset();
-                if (m_rowWords)
-                    refuseGoneRow();
-                throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
+                refuseGone();
             }
         }
         if (staleCheck)
@@ -1284,11 +1279,8 @@ void Table::post()
 
 int Table::staleField(Row& stored)
 {
-    if (!tryReadRow(m_buf.rowid, stored)) {
-        if (m_rowWords)
-            refuseGoneRow();
-        throw EDbError(QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name));
-    }
+    if (!tryReadRow(m_buf.rowid, stored))
+        refuseGone();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const QVariant& base = size_t(i) < m_editBase.size() ? m_editBase[size_t(i)] : m_cur.v[size_t(i)];
         if (m_modified[size_t(i)] && stored.v[size_t(i)] != base)
@@ -1313,6 +1305,15 @@ void Table::endStaleEdit(Row stored, int field)
         Q_EMIT recordChanged();
     }
     throw EEditConflict(label, m_name, m_def.fields[field].name);
+}
+
+QString Table::goneText() const { return QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name); }
+
+void Table::refuseGone()
+{
+    if (m_rowWords)
+        refuseGoneRow();
+    throw EDbError(goneText());
 }
 
 void Table::refuseGoneRow()

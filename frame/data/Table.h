@@ -303,7 +303,11 @@ private:
     // edit began from (-1: none); `stored` is the row as stored now.
     int staleField(Row& stored);
     [[noreturn]] void endStaleEdit(Row stored, int field);
+    // The row is no longer stored: told in the words of the record where the
+    // window named it, else by the table.
+    [[noreturn]] void refuseGone();
     [[noreturn]] void refuseGoneRow();
+    QString goneText() const;
     bool tryReadRow(qint64 rowid, Row& out);
     // The row read again still lies in the range and filter the table shows.
     bool stillInView(const Row& r);

@@ -100,18 +100,24 @@ int main(int argc, char** argv)
             }
             return 0;
         }
+        // The window opened on the line the arguments name (voucher, item).
+        const auto standOnLine = [&](StagedVoucherEntry& window) {
+            window.Create();
+            if (window.MasterDataSet()->locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")},
+                                               {a.value(4), a.value(5).toDouble()}))
+                return true;
+            say(QStringLiteral("NOTFOUND"));
+            return false;
+        };
         if (a.value(1) == QLatin1String("cell")) {
             CurrentUserName = QStringLiteral("ADMIN");
             auto use = StagedVoucherEntry::TakeUse();
             if (!use)
                 return 2;
             StagedVoucherEntry window(std::move(use));
-            window.Create();
-            Table& lines = *window.MasterDataSet();
-            if (!lines.locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")}, {a.value(4), a.value(5).toDouble()})) {
-                say(QStringLiteral("NOTFOUND"));
+            if (!standOnLine(window))
                 return 2;
-            }
+            Table& lines = *window.MasterDataSet();
             lines.edit();
             lines.field(a.value(6)).setText(a.value(7));
             lines.post();
@@ -129,12 +135,9 @@ int main(int argc, char** argv)
                 if (!use)
                     return 2;
                 StagedVoucherEntry window(std::move(use));
-                window.Create();
-                Table& lines = *window.MasterDataSet();
-                if (!lines.locate({QStringLiteral("JRN_NO"), QStringLiteral("ITEM")}, {a.value(4), a.value(5).toDouble()})) {
-                    say(QStringLiteral("NOTFOUND"));
+                if (!standOnLine(window))
                     return 2;
-                }
+                Table& lines = *window.MasterDataSet();
                 date = lines.field(QStringLiteral("JRN_DA")).asDate();
                 const QVariantMap shown = window.ShownLine();
                 if (what == QLatin1String("delete") || what == QLatin1String("restage"))
