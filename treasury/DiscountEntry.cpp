@@ -7,6 +7,7 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "treasury/NoteDiscounting.h"
@@ -145,7 +146,7 @@ void DiscountBatchEntryController::RefreshDetails()
 QString DiscountBatchEntryController::CurrentBatch()
 {
     Table& t = *MasterDataSet();
-    return t.hasRecord() ? t.field(acck1::kCk1No).asString().trimmed() : QString();
+    return t.hasRecord() ? t.field(acck1::kCk1No).asString() : QString();
 }
 
 bool DiscountBatchEntryController::CanRunAction(int action)
@@ -241,8 +242,8 @@ int DiscountBatchEntryController::Transfer()
 bool DiscountBatchEntryController::Renumber(const QString& newNumber)
 {
     const QString old = CurrentBatch();
-    const QString now = TrimRight(newNumber).trimmed();
-    if (old.isEmpty() || now.isEmpty() || now == old)
+    const QString now = TrimRight(newNumber);
+    if (old.isEmpty() || now.trimmed().isEmpty() || now == old)
         return false;
     Table& m = *MasterDataSet();
     try {
@@ -262,13 +263,13 @@ bool DiscountBatchEntryController::Renumber(const QString& newNumber)
 // ---------------------------------------------------------------- notes and repayments
 
 DiscountDetailEntryController::DiscountDetailEntryController(bool repayments, const QString& batchNo, QObject* parent)
-    : PickingEntryController(parent), m_repayments(repayments), m_batch(batchNo.trimmed())
+    : PickingEntryController(parent), m_repayments(repayments), m_batch(batchNo)
 {
     auto t = MakeDiscountDetailTable(repayments);
     const QString batch = m_batch;
     t->beforeOpen.add([batch](Table& d) { d.setRange({batch}, {batch}); });
     SetMasterDataSet(std::move(t));
-    SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_batch, repayments ? QStringLiteral("还款作业") : QStringLiteral("贴现支票")));
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_batch.trimmed(), repayments ? QStringLiteral("还款作业") : QStringLiteral("贴现支票")));
     SetTextFieldList = repayments ? acck3::kRetDa : acck2::kTicket;
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)
@@ -316,9 +317,10 @@ QList<ShownParent> DiscountDetailEntryController::ShownParents(int kind)
         return parents;
     // A note taken (or taken anew) as it was shown when typed: still neither
     // voided nor handed on, with the amount and due date the row copies.
+    // The row holds the note's number as the note stores it.
     Table& b = Buffer();
-    const QString ticket = TrimRight(b.field(acck2::kTicket).asString()).trimmed();
-    if (kind == WkEdit && ticket == ReadRow().value(acck2::kTicket).toString().trimmed())
+    const QString ticket = b.field(acck2::kTicket).asString();
+    if (kind == WkEdit && ticket == ReadRow().value(acck2::kTicket).toString())
         return parents;
     const NoteTables& k = NoteTables::of(NoteSide::Receivable);
     parents.append({StoredNote(k, ticket),
@@ -335,9 +337,9 @@ void DiscountDetailEntryController::takeNote(Field& field, const QString& ticket
     const ResultSet rs = Query(db, ckrec::kTable).where(Cond::eq(ckrec::kTicket, ticket)).exec();
     const auto v = [&](const QString& f) { return rs.value(0, f); };
     if (v(ckrec::kDelFlag).toBool())
-        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 已作废，不能贴现!").arg(ticket));
+        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 已作废，不能贴现!").arg(ticket.trimmed()));
     if (v(ckrec::kStatus).toInt() != 0)
-        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 不是未兑票据，不能贴现!").arg(ticket));
+        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 不是未兑票据，不能贴现!").arg(ticket.trimmed()));
     Table& b = *field.table();
     Cond elsewhere = Cond::eq(acck2::kTicket, ticket);
     if (State() == StEdit && MasterDataSet()->hasRecord())
@@ -345,7 +347,8 @@ void DiscountDetailEntryController::takeNote(Field& field, const QString& ticket
                        && Cond::eq(acck2::kItem, MasterDataSet()->field(acck2::kItem).value()));
     const QVariant other = Query(db, acck2::kTable).select({acck2::kCk1No}).where(elsewhere).scalar();
     if (other.isValid())
-        ErrorFocus(acck2::kTicket, QStringLiteral("错误：票据 %1 已在贴现作业 %2 中!").arg(ticket, other.toString().trimmed()));
+        ErrorFocus(acck2::kTicket,
+                   QStringLiteral("错误：票据 %1 已在贴现作业 %2 中!").arg(ticket.trimmed(), other.toString().trimmed()));
     field.setValue(ticket);
     b.setValue(acck2::kTicAmt, v(ckrec::kTicAmt));
     b.setValue(acck2::kDueDa, v(ckrec::kDueDa));
@@ -370,10 +373,10 @@ bool DiscountDetailEntryController::PickNote()
     if (m_repayments || !IsEditing())
         return false;
     Field f = Buffer().field(acck2::kTicket);
-    const std::optional<QString> picked = Pick(noteRequest(TrimRight(f.asString()).trimmed()));
+    const std::optional<QString> picked = Pick(noteRequest(TrimRight(f.asString())));
     if (!picked || picked->trimmed().isEmpty())
         return false;
-    takeNote(f, picked->trimmed());
+    takeNote(f, *picked);
     return true;
 }
 
@@ -381,17 +384,19 @@ void DiscountDetailEntryController::SetFieldText(Field& field, const QString& te
 {
     const QString name = field.fieldName();
     if (!m_repayments && name == acck2::kTicket) {
-        const QString ticket = TrimRight(text).trimmed();
+        const QString ticket = TrimRight(text);
         RequireEntered(name, QStringLiteral("支票号码"), ticket);
-        if (Query(DataDatabase().get(), ckrec::kTable).where(Cond::eq(ckrec::kTicket, ticket)).exists()) {
-            takeNote(field, ticket);
+        // The row names the note by its number as stored.
+        const QString stored = StoredKeyOf(text, ckrec::kTable, ckrec::kTicket, DataDatabase().get());
+        if (!stored.isEmpty()) {
+            takeNote(field, stored);
             return;
         }
         field.setValue(ticket);
         const std::optional<QString> picked = Pick(noteRequest(ticket));
-        if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == ticket)
+        if (!picked || picked->trimmed().isEmpty() || *picked == ticket)
             Abort();
-        takeNote(field, picked->trimmed());
+        takeNote(field, *picked);
         return;
     }
     if (m_repayments && name == acck3::kRetDa) {

@@ -7,6 +7,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -85,13 +86,14 @@ bool UpdateLcClosed(const QString& lci, bool* overRepaid)
 
 bool LcNumberTaken(const QString& number, const QString& current)
 {
-    const QString n = number.trimmed();
-    return n != current.trimmed() && Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kLciNo, n)).exists();
+    // Typed for a renumbering, which cuts only trailing blanks.
+    const QString n = TrimRight(number);
+    return n != current && Query(DataDatabase().get(), aclc1::kTable).where(Cond::eq(aclc1::kLciNo, n)).exists();
 }
 
 StoredRecord StoredLc(const QString& lci)
 {
-    return {aclc1::kTable, {{aclc1::kLciNo, lci.trimmed()}}, QStringLiteral("L/C %1").arg(lci.trimmed())};
+    return {aclc1::kTable, {{aclc1::kLciNo, lci}}, QStringLiteral("L/C %1").arg(lci.trimmed())};
 }
 
 void RenumberLc(const QString& oldNumber, const QString& newNumber)
@@ -174,7 +176,7 @@ QString LcEntryController::CurrentLetter() const
     Table* m = MasterDataSet();
     if (!m || !m->isOpen() || m->isEmpty())
         return QString();
-    return m->field(aclc1::kLciNo).asString().trimmed();
+    return m->field(aclc1::kLciNo).asString();
 }
 
 bool LcEntryController::CanDoAction(int action)

@@ -43,6 +43,7 @@ public:
 
     // The actions of the window: 12 borrowings, 13 repayments, 14 renumbering.
     bool CanRun(int action) { return CanDoAction(action); }
+    // The current letter's number as stored: what its loans hang on.
     QString CurrentLetter() const;
     bool PickBank();
     bool PickProject();

@@ -28,9 +28,8 @@ std::vector<QVariantMap> discountRows(const ResultSet& rs)
 
 } // namespace
 
-DiscountBatch DiscountBatch::read(const QString& numberIn)
+DiscountBatch DiscountBatch::read(const QString& number)
 {
-    const QString number = numberIn.trimmed();
     const auto db = DataDatabase().get();
     DiscountBatch b;
     const std::vector<QVariantMap> head = discountRows(Query(db, acck1::kTable).where(Cond::eq(acck1::kCk1No, number)).exec());
@@ -97,9 +96,8 @@ std::vector<NoteVoucherLine> DiscountVoucherLines(const DiscountBatch& b, int ki
     return out;
 }
 
-int TransferDiscountToVouchers(const QString& batchNoIn)
+int TransferDiscountToVouchers(const QString& batchNo)
 {
-    const QString batchNo = batchNoIn.trimmed();
     if (ShowMsg(QStringLiteral("是否确定传输此笔贴现票据至凭证?"), 3) != 1)
         return -1;
     const auto db = DataDatabase().get();
@@ -111,11 +109,11 @@ int TransferDiscountToVouchers(const QString& batchNoIn)
     try {
         const DiscountBatch b = DiscountBatch::read(batchNo);
         if (b.isEmpty())
-            ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acck1::kTable, batchNo), 1);
+            ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acck1::kTable, batchNo.trimmed()), 1);
         const auto writeStage = [&](int kind, const QString& batchField, const QString& dateField, int noteStage) {
             if (!b.batch.value(batchField).toString().trimmed().isEmpty())
                 return;
-            StepProgress(QStringLiteral("%1 传输中...").arg(batchNo));
+            StepProgress(QStringLiteral("%1 传输中...").arg(batchNo.trimmed()));
             GeneratedVoucher g;
             g.date = b.batch.value(dateField).toDate();
             g.marker = k.marker;
@@ -169,24 +167,24 @@ int TransferDiscountToVouchers(const QString& batchNoIn)
 
 bool IsDiscountBatchNumberFree(const QString& numberIn, const QString& current)
 {
-    const QString number = numberIn.trimmed();
-    if (number.isEmpty())
+    // Typed: in the form the batch window stores it, trailing blanks cut.
+    const QString number = TrimRight(numberIn);
+    if (number.trimmed().isEmpty())
         return false;
-    if (number == current.trimmed())
+    if (number == current)
         return true;
     return !Query(DataDatabase().get(), acck1::kTable).where(Cond::eq(acck1::kCk1No, number)).exists();
 }
 
 StoredRecord StoredDiscountBatch(const QString& number)
 {
-    return {acck1::kTable, {{acck1::kCk1No, number.trimmed()}}, QStringLiteral("贴现作业 %1").arg(number.trimmed())};
+    return {acck1::kTable, {{acck1::kCk1No, number}}, QStringLiteral("贴现作业 %1").arg(number.trimmed())};
 }
 
-void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
+void ChangeDiscountBatchNumber(const QString& oldNo, const QString& newIn)
 {
-    const QString oldNo = oldIn.trimmed();
-    const QString newNo = newIn.trimmed();
-    if (newNo.isEmpty() || oldNo == newNo)
+    const QString newNo = TrimRight(newIn);
+    if (newNo.trimmed().isEmpty() || oldNo == newNo)
         return;
     const auto db = DataDatabase().get();
     bool taken = false;
@@ -204,7 +202,7 @@ void ChangeDiscountBatchNumber(const QString& oldIn, const QString& newIn)
         }
     }
     if (taken)
-        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("作业编号 ") + newNo), 1);
+        ShowMsg(QStringLiteral("%1 已经存在, 不能重复! ").arg(QStringLiteral("作业编号 ") + newNo.trimmed()), 1);
 }
 
 } // namespace qw

@@ -32,6 +32,9 @@ std::vector<NoteVoucherLine> DiscountVoucherLines(const DiscountBatch& b, int ki
 // 传输: asks, writes what is missing, tells the count; -1 when declined.
 int TransferDiscountToVouchers(const QString& batchNo);
 
+// A batch is named by its number exactly as stored (a leading blank is part
+// of it); a new number typed is taken as the batch window stores it,
+// trailing blanks cut.
 // The number is free for a batch (the batch `current` may keep its own).
 bool IsDiscountBatchNumberFree(const QString& number, const QString& current);
 // The batch as a write from a window names it ("贴现作业 B001").

@@ -147,7 +147,7 @@ void NoteEntryController::Create()
         FollowSlips();
     }
     if (!StartTicket.trimmed().isEmpty())
-        MasterDataSet()->locate(ckrec::kTicket, StartTicket.trimmed());
+        MasterDataSet()->locate(ckrec::kTicket, StartTicket);
 }
 
 void NoteEntryController::Destroy()
@@ -194,7 +194,7 @@ void NoteEntryController::PrepareEdit()
 QString NoteEntryController::CurrentTicket()
 {
     Table& t = *MasterDataSet();
-    return t.hasRecord() ? t.field(ckrec::kTicket).asString().trimmed() : QString();
+    return t.hasRecord() ? t.field(ckrec::kTicket).asString() : QString();
 }
 
 QString NoteEntryController::CurrentKey()
@@ -364,14 +364,14 @@ void NoteEntryController::BeforeWrite(int kind)
 {
     Table& m = *MasterDataSet();
     const auto db = m.databasePtr();
-    const QString old = m.hasRecord() ? m.field(ckrec::kTicket).asString().trimmed() : QString();
+    const QString old = m.hasRecord() ? m.field(ckrec::kTicket).asString() : QString();
     if (kind == WkDelete) {
         DeleteRows(db, m_k.slipTable, Cond::eq(ckrem::kTicket, old));
         return;
     }
     if (kind != WkEdit)
         return;
-    const QString now = Buffer().field(ckrec::kTicket).asString().trimmed();
+    const QString now = Buffer().field(ckrec::kTicket).asString();
     if (old.isEmpty() || now == old)
         return;
     // Voucher lines and discount batches name the note by its number: a
@@ -545,7 +545,7 @@ LookupRequest NoteEntryController::FindRequest()
 // ---------------------------------------------------------------- slips
 
 NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& ticket, QObject* parent)
-    : PickingEntryController(parent), m_k(NoteTables::of(side)), m_ticket(ticket.trimmed())
+    : PickingEntryController(parent), m_k(NoteTables::of(side)), m_ticket(ticket)
 {
     auto t = std::make_unique<Table>(DataDatabase().get(), m_k.slipTable);
     t->field(ckrem::kTicket).props().displayLabel = kTicketLabel;
@@ -557,7 +557,7 @@ NoteSlipEntryController::NoteSlipEntryController(NoteSide side, const QString& t
     const QString ticketValue = m_ticket;
     t->beforeOpen.add([ticketValue](Table& d) { d.setRange({ticketValue}, {ticketValue}); });
     SetMasterDataSet(std::move(t));
-    SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_ticket, m_k.slipWindow));
+    SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_ticket.trimmed(), m_k.slipWindow));
     SetTextFieldList = m_k.slipField;
     Buffer().onNewRecord.add([this](Table& b) {
         if (!m_copying)

@@ -66,6 +66,7 @@ public:
 
     // The key of the current note (BuildNoteRecKey).
     QString CurrentKey();
+    // The current note's number as stored.
     QString CurrentTicket();
 
     // 传输, 票态 (check, then apply), 作废 (toggle or delete).
@@ -135,7 +136,7 @@ protected:
 
 private:
     const NoteTables& m_k;
-    QString m_ticket;
+    QString m_ticket;   // the note's number as stored
 };
 
 // The next ITEM of the rows of a group (highest + 1, 1 for the first).

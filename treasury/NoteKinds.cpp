@@ -83,7 +83,7 @@ QString NoteKeyOf(const NoteTables& k, const QVariantMap& note)
                    note.value(ckrec::kDueDa).toDate(), note.value(k.slipNo).toString());
 }
 
-QString NoteNumberOfKey(const QString& key) { return DbcsMid(key, 9, 10).trimmed(); }
+QString NoteNumberOfKey(const QString& key) { return TrimRight(DbcsMid(key, 9, 10)); }
 QString PartnerOfKey(const QString& key) { return DbcsLeft(key, 8).trimmed(); }
 
 QString ChequeNumberAfter(const QString& ticketIn)

@@ -50,7 +50,9 @@ constexpr int kNoteKeyWidth = 40;
 QString NoteKeyText(const QString& partnerAb, const QString& ticket, const QDate& due, const QString& slipNo);
 QString NoteKey(const QString& partnerAb, const QString& ticket, const QDate& due, const QString& slipNo);
 QString NoteKeyOf(const NoteTables& k, const QVariantMap& note);
-// The note number of a key (columns 9-18) and its partner (1-8), trimmed.
+// The note number of a key (columns 9-18) as the note stores it, trailing
+// blanks cut (a leading blank is part of the number), and its partner (1-8),
+// trimmed.
 QString NoteNumberOfKey(const QString& key);
 QString PartnerOfKey(const QString& key);
 

@@ -2,6 +2,8 @@
 
 #include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/TableAccess.h"
 
 #include <memory>
@@ -32,10 +34,12 @@ LineRecordResult RunNoteLineRecord(NoteSide side, const LineRecordRequest& r, co
                               .scalar()
                               .toString();
     } else {
-        lookFor = r.number.trimmed();
+        lookFor = TrimRight(r.number);
         d.ticket = lookFor;
     }
-    const bool found = !lookFor.isEmpty() && Query(db, k.table).where(Cond::eq(ckrec::kTicket, lookFor)).exists();
+    // The window starts on the note by its number as stored.
+    const QString stored = StoredKeyOf(lookFor, k.table, ckrec::kTicket, db);
+    const bool found = !stored.isEmpty();
 
     struct Outcome {
         bool saved = false;
@@ -48,7 +52,7 @@ LineRecordResult RunNoteLineRecord(NoteSide side, const LineRecordRequest& r, co
     c->LineDefaults = d;
     c->OpenMode = found ? 2 : 3;
     if (found)
-        c->StartTicket = lookFor;
+        c->StartTicket = stored;
     QObject::connect(c, &NoteEntryController::noteSaved, c, [outcome](const QString& key, double amount) {
         outcome->saved = true;
         outcome->key = key;

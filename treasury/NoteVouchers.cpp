@@ -118,7 +118,7 @@ std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket)
     std::vector<NoteSlip> out;
     const ResultSet rs = Query(DataDatabase().get(), k.slipTable)
                              .select({k.slipField, ckrem::kTotal})
-                             .where(Cond::eq(ckrem::kTicket, ticket.trimmed()))
+                             .where(Cond::eq(ckrem::kTicket, ticket))
                              .orderBy(ckrem::kItem)
                              .exec();
     for (int i = 0; i < rs.size(); ++i)
@@ -128,13 +128,13 @@ std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket)
 
 QVariantMap ReadNote(const NoteTables& k, const QString& ticket)
 {
-    const ResultSet rs = Query(DataDatabase().get(), k.table).where(Cond::eq(ckrec::kTicket, ticket.trimmed())).exec();
+    const ResultSet rs = Query(DataDatabase().get(), k.table).where(Cond::eq(ckrec::kTicket, ticket)).exec();
     return rs.isEmpty() ? QVariantMap() : rowOf(rs, 0);
 }
 
 StoredRecord StoredNote(const NoteTables& k, const QString& ticket)
 {
-    return {k.table, {{ckrec::kTicket, ticket.trimmed()}}, k.caption + QLatin1Char(' ') + ticket.trimmed()};
+    return {k.table, {{ckrec::kTicket, ticket}}, k.caption + QLatin1Char(' ') + ticket.trimmed()};
 }
 
 void SetNoteVoided(const NoteTables& k, const QString& ticket, bool shownVoided, bool voided)
@@ -243,13 +243,12 @@ std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantM
     return out;
 }
 
-QString WriteNoteVoucher(const NoteTables& k, const QString& ticketIn, int stage, const QDate& date,
+QString WriteNoteVoucher(const NoteTables& k, const QString& ticket, int stage, const QDate& date,
                          const NoteRoleAccounts& roles)
 {
-    const QString ticket = ticketIn.trimmed();
     const QVariantMap note = ReadNote(k, ticket);
     if (note.isEmpty())
-        ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(k.table, ticket), 1);
+        ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(k.table, ticket.trimmed()), 1);
     GeneratedVoucher g;
     g.date = date;
     g.marker = k.marker;
@@ -262,10 +261,9 @@ QString WriteNoteVoucher(const NoteTables& k, const QString& ticketIn, int stage
         [&] { return Query(db, k.table).where(mine && Cond::isEmpty(field)).exists(); });
 }
 
-int TransferNoteToVouchers(NoteSide side, const QString& ticketIn)
+int TransferNoteToVouchers(NoteSide side, const QString& ticket)
 {
     const NoteTables& k = NoteTables::of(side);
-    const QString ticket = ticketIn.trimmed();
     const QVariantMap note = ReadNote(k, ticket);
     if (note.isEmpty() || note.value(ckrec::kDelFlag).toBool())
         ShowMsg(QStringLiteral("条件不符,无法传输!"), 1);
@@ -315,7 +313,7 @@ void CheckNoteStateChange(NoteSide side, const QVariantMap& note)
 void ApplyNoteState(NoteSide side, const QVariantMap& shown, const NoteStateChoice& c)
 {
     const NoteTables& k = NoteTables::of(side);
-    const QString ticket = shown.value(ckrec::kTicket).toString().trimmed();
+    const QString ticket = shown.value(ckrec::kTicket).toString();
     CheckNoteStateChange(side, shown);
     // No choice leaves the note as it was.
     if (c.state < 0)

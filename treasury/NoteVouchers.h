@@ -57,6 +57,8 @@ struct NoteSlip {
     QString number;   // ISU_NO / RCV_NO
     double total = 0;
 };
+// A note is named by its number exactly as stored (a leading blank is part
+// of it): never as typed again or trimmed, which would find no note.
 std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket);
 // The stored note; empty when there is none.
 QVariantMap ReadNote(const NoteTables& k, const QString& ticket);

@@ -351,7 +351,7 @@ void ControlItemsEditor::runDocumentEditor()
     case RoleNotesReceivable:
     case RoleNotesPayable:
         r.kind = m_role == RoleNotesReceivable ? LineRecordKind::NoteReceivable : LineRecordKind::NotePayable;
-        r.number = docNumber.trimmed();
+        r.number = TrimRight(docNumber);
         break;
     case RoleInputTax:
     case RolePurchaseReturns:

@@ -166,7 +166,8 @@ QString TaxRecordKey(const QString& invoiceNo, const QString& format)
 
 QString NoteNumberOf(const QString& dsp)
 {
-    return partAt(dsp, 9, 10);
+    // A leading blank is part of a note's number.
+    return TrimRight(DbcsMid(dsp, 9, 10));
 }
 
 QString NotePartnerOf(const QString& dsp)

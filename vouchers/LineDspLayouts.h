@@ -110,7 +110,7 @@ QString TaxRecordKey(const QString& invoiceNo, const QString& format);
 
 // ---- notes and assets
 
-// Columns 9-18, trimmed.
+// Columns 9-18, trailing blanks cut: the number as the note stores it.
 QString NoteNumberOf(const QString& dsp);
 // Columns 1-8, trimmed.
 QString NotePartnerOf(const QString& dsp);

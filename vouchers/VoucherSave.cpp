@@ -148,10 +148,10 @@ void DeleteLinkedSubledger(const std::vector<VoucherLineSummary>& lines)
                         : QStringList{taxou::kTaxNo, taxou::kFormat, taxou::kTaxDa},
                   QStringLiteral("是否删除 %1 对应之发票明细?").arg(taxNo + format));
         } else if (role == RoleNotesReceivable || role == RoleNotesPayable) {
-            const QString ticket = DbcsMid(d, 9, 10).trimmed();
+            const QString ticket = TrimRight(DbcsMid(d, 9, 10));
             const bool receivable = role == RoleNotesReceivable;
             offer(receivable ? ckrec::kTable : ckpay::kTable, {ticket}, {receivable ? ckrec::kTicket : ckpay::kTicket},
-                  QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket));
+                  QStringLiteral("是否删除 %1 对应之票据明细?").arg(ticket.trimmed()));
         }
     }
 }

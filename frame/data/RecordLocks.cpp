@@ -7,6 +7,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/SqlValues.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/rules/TextLists.h"
 #include "frame/shell/UiPort.h"
 
@@ -220,6 +221,20 @@ bool KeyExistsInTable(const QVariantList& values, const QString& tableName, cons
     if (tableName.isEmpty() || fields.isEmpty())
         return true;
     return Query(db, tableName).where(keyCond(fields, values)).exists();
+}
+
+QString StoredKeyOf(const QString& typed, const QString& tableName, const QString& keyField,
+                    const std::shared_ptr<Database>& db)
+{
+    const QString cut = TrimRight(typed);
+    if (cut.isEmpty())
+        return QString();
+    if (Query(db, tableName).where(Cond::eq(keyField, cut)).exists())
+        return cut;
+    const QString trimmed = cut.trimmed();
+    if (trimmed != cut && Query(db, tableName).where(Cond::eq(keyField, trimmed)).exists())
+        return trimmed;
+    return QString();
 }
 
 void ReplaceKeyValue(Table& t, const QString& keyFields, const QVariantList& oldValues,

@@ -44,6 +44,12 @@ void InitNewRecord(Table& t);
 bool IsKeyFree(Table& t, const QString& keyFields, const QVariantList& values, bool allowCurrent);
 bool KeyExistsInTable(const QVariantList& values, const QString& tableName, const QString& keyFields,
                       const std::shared_ptr<Database>& db);
+// The stored key a number typed for an existing record names: the text with
+// trailing blanks cut while a record holds that (a number kept with a
+// leading blank), else the text trimmed while one holds that; empty when
+// neither is stored.
+QString StoredKeyOf(const QString& typed, const QString& tableName, const QString& keyField,
+                    const std::shared_ptr<Database>& db);
 
 // Gives every row holding oldValues in keyFields the newValues (an empty
 // newValues deletes those rows). With deleteTarget, rows already holding the

@@ -4,6 +4,7 @@
 #include "frame/shell/PickerHooks.h"
 #include "support_notefixture.h"
 #include "treasury/NoteLineRecords.h"
+#include "vouchers/LineDspLayouts.h"
 #include "vouchers/VoucherSubledgers.h"
 
 #include <QtTest>
@@ -98,6 +99,48 @@ private Q_SLOTS:
         const QString stored = NoteKey(QStringLiteral("大同"), "E1", QDate(2026, 5, 1), "RE1");
         QCOMPARE(EnsureNoteRecForVoucherLine("260310001", "1141", stored, stored, QDate(2026, 3, 10), 250), stored);
         QCOMPARE(note(true, "E1").value("TIC_AMT").toDouble(), 250.0);
+    }
+
+    // A note numbered " N1" (its window keeps the leading blank) is named by
+    // its line's description, columns 9-18, or by the number the line's
+    // editor shows: the window opens on it in edit, not on a new "N1".
+    void aLineOpensItsNoteNumberedWithALeadingBlank_data()
+    {
+        QTest::addColumn<bool>("rec");
+        QTest::addColumn<bool>("byNumber");   // the line editor's number, else the description
+        QTest::newRow("receivable, by the description") << true << false;
+        QTest::newRow("payable, by the description") << false << false;
+        QTest::newRow("receivable, by the number") << true << true;
+        QTest::newRow("payable, by the number") << false << true;
+    }
+    void aLineOpensItsNoteNumberedWithALeadingBlank()
+    {
+        QFETCH(bool, rec);
+        QFETCH(bool, byNumber);
+        enterNote(rec, " N1", 100);
+        const QString stored = NoteKeyOf(NoteTables::of(rec ? NoteSide::Receivable : NoteSide::Payable), note(rec, " N1"));
+        QString opened;
+        script = [&](NoteEntryController& c) {
+            QCOMPARE(c.State(), int(StEdit));
+            opened = c.Buffer().field("TICKET").asString();
+            port->answer(1);
+            QVERIFY(c.Save());
+        };
+        const QString account = rec ? "1141" : "2141";
+        if (byNumber) {
+            const QString number = NoteNumberOf(stored);
+            QCOMPARE(number, QString(" N1"));
+            if (rec)
+                EditNoteRecForVoucherLine("260310001", account, number, QDate(2026, 3, 10));
+            else
+                EditNotePayForVoucherLine("260310001", account, number, QDate(2026, 3, 10));
+        } else if (rec) {
+            EnsureNoteRecForVoucherLine("260310001", account, stored, stored, QDate(2026, 3, 10), 100);
+        } else {
+            EnsureNotePayForVoucherLine("260310001", account, stored, stored, QDate(2026, 3, 10), 100);
+        }
+        QCOMPARE(opened, QString(" N1"));
+        QCOMPARE(count(rec ? "CKREC" : "CKPAY"), 1);
     }
 
     // The payable edit hook gives the face amount as a credit; every call

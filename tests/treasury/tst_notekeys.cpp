@@ -37,6 +37,9 @@ private Q_SLOTS:
                                          << "大同    AB001     1150315   R1          ";
         QTest::newRow("payable") << false << false << "中钢" << "CH0001" << QDate(2026, 5, 31) << "P9"
                                  << "中钢    CH0001    20260531  P9          ";
+        // The note window keeps a leading blank: the number read back keeps it too.
+        QTest::newRow("number with a leading blank") << false << true << "大同" << " AB001" << QDate(2026, 3, 15) << "R1"
+                                                     << "大同     AB001    20260315  R1          ";
     }
     void noteKey()
     {

@@ -151,8 +151,8 @@ TDiscountDetailFm::TDiscountDetailFm(bool repayments, const QString& batchNo, in
       m_detail(static_cast<DiscountDetailEntryController*>(controller()))
 {
     m_detail->OpenMode = mode == 3 || mode == 2 ? mode : 0;
-    m_detail->SetBaseCaption(QStringLiteral("%1 --- %2").arg(m_detail->BatchNo(), repayments ? QStringLiteral("还款作业")
-                                                                                              : QStringLiteral("贴现支票")));
+    m_detail->SetBaseCaption(QStringLiteral("%1 --- %2").arg(
+        m_detail->BatchNo().trimmed(), repayments ? QStringLiteral("还款作业") : QStringLiteral("贴现支票")));
     if (repayments) {
         setObjectName(QStringLiteral("ACCK3Fm"));
         setGridColumns({acck3::kRetDa, acck3::kRetAmt1, acck3::kPasInt, acck3::kRetAmt2, acck3::kRetNo},

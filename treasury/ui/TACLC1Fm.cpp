@@ -299,7 +299,7 @@ TLcMovementFm::TLcMovementFm(bool borrowings, const QString& lci, QWidget* paren
     addEdit(QStringLiteral("原建档者"), borrowings ? aclc2::kUsername : aclc3::kUsername, 8, 0, true);
     m_edits->setRowStretch(9, 1);
     OnStateChanged(m_entry->State());
-    setWindowTitle(QStringLiteral("%1 - %2").arg(lci, m_entry->BaseCaption()));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(lci.trimmed(), m_entry->BaseCaption()));
     resize(860, 420);
 }
 

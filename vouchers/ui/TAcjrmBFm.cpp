@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/DataSource.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -357,7 +358,8 @@ void TAcjrmBFm::toEditor()
     m_e.code1 = Code1Ed->text().trimmed();
     m_e.code2 = Code2Ed->text().trimmed();
     m_e.code3 = Code3Ed->text().trimmed();
-    m_e.docNumber = DocNoEd->text().trimmed();
+    // A note's number keeps its leading blank, as the note stores it.
+    m_e.docNumber = TrimRight(DocNoEd->text());
     m_e.docFormat = FormatEd->text().trimmed();
     m_e.depNo = DepEd->text().trimmed();
     m_e.prjNo = PrjEd->text().trimmed();

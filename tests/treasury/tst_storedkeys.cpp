@@ -1,0 +1,252 @@
+// A number typed with a leading blank is stored so by its window, only
+// trailing blanks cut: a note " N1", a discount batch " B1", a letter of
+// credit renumbered " L2". At one workstation, with nobody else writing,
+// every later write finds the record by its number exactly as stored:
+// none is refused as deleted by another user, and the rows that hang on it
+// (slips, discounted notes, repayments, loans) are stored under it.
+#include "frame/session/Globals.h"
+#include "support_forexfixture.h"
+#include "treasury/CreditLines.h"
+#include "treasury/DiscountEntry.h"
+#include "treasury/LettersOfCredit.h"
+#include "treasury/NoteBatches.h"
+#include "treasury/NoteEntry.h"
+
+#include <QtTest>
+
+using namespace qw;
+using namespace notetest;
+using namespace forextest;
+
+namespace {
+
+NoteSide sideOf(bool rec) { return rec ? NoteSide::Receivable : NoteSide::Payable; }
+
+} // namespace
+
+class TstStoredKeys : public ForexCase {
+    Q_OBJECT
+
+    void enterSlip(bool rec, const QString& ticket, const QString& slip, double total, QString& told)
+    {
+        NoteSlipEntryController s(sideOf(rec), ticket);
+        s.Create();
+        QVERIFY(s.New());
+        typeInto(s, rec ? "ISU_NO" : "RCV_NO", slip);
+        typeInto(s, "TOTAL", QString::number(total));
+        port->answer(1);
+        told = refusal([&] { QVERIFY(s.Save()); });
+        // The window lists the slip it saved.
+        QCOMPARE(s.MasterDataSet()->isEmpty(), !told.isEmpty());
+        s.Destroy();
+    }
+
+    void enterBatch(const QString& batch)
+    {
+        DiscountBatchEntryController c;
+        c.Create();
+        QVERIFY(c.New());
+        typeInto(c, "CK1_NO", batch);
+        typeInto(c, "REC1_DA", "2026/03/10");
+        typeInto(c, "REC2_DA", "2026/03/12");
+        typeInto(c, "PAS_AMT", "800");
+        typeInto(c, "SBJ_NO", "110201");
+        port->answer(1);
+        QVERIFY(c.Save());
+        c.Destroy();
+    }
+
+    // A bank line and a letter L1 under it, through their windows.
+    void enterLetter()
+    {
+        CreditLineEntryController bank;
+        bank.Create();
+        QVERIFY(bank.New());
+        typeInto(bank, "BNK_NO", "B1");
+        typeInto(bank, "BNK_NAME", QStringLiteral("第一银行"));
+        typeInto(bank, "DOL_NO", "USD");
+        port->answer(1);
+        QVERIFY(bank.Save());
+        bank.Destroy();
+        LcEntryController letter;
+        letter.Create();
+        QVERIFY(letter.New());
+        typeInto(letter, "LCI_NO", "L1");
+        typeInto(letter, "LC1_DA", "2026/02/01");
+        typeInto(letter, "BNK_NO", "B1");
+        typeInto(letter, "LC1_RAT", "S");
+        typeInto(letter, "LC1_AMT", "1000");
+        port->answer(1);
+        QVERIFY(letter.Save());
+        letter.Destroy();
+    }
+
+private Q_SLOTS:
+    void init() { openForexBooks(); }
+    void cleanup() { closeBooks(); }
+
+    void aNoteNumberedWithALeadingBlankIsFoundAsStored_data()
+    {
+        QTest::addColumn<bool>("rec");
+        QTest::addColumn<QString>("action");
+        for (bool rec : {true, false}) {
+            const char* side = rec ? "receivable" : "payable";
+            for (const char* action : {"作废", "改到期日", "票态", "传输", "slip"})
+                QTest::addRow("%s, %s", side, action) << rec << QString::fromUtf8(action);
+        }
+    }
+    void aNoteNumberedWithALeadingBlankIsFoundAsStored()
+    {
+        QFETCH(bool, rec);
+        QFETCH(QString, action);
+        const NoteTables& k = NoteTables::of(sideOf(rec));
+        enterNote(rec, " N1", 1000);
+        QVERIFY(!note(rec, " N1").isEmpty());
+        NoteEntryController w(sideOf(rec));
+        w.Create();
+        QVERIFY(w.MasterDataSet()->locate("TICKET", " N1"));
+        QString told;
+        if (action == QStringLiteral("作废")) {
+            port->answer(1);
+            told = refusal([&] { QVERIFY(w.ToggleVoid()); });
+            QVERIFY(note(rec, " N1").value("DEL_FLAG").toBool());
+        } else if (action == QStringLiteral("改到期日")) {
+            NoteBatchList list(sideOf(rec), QDate(2026, 4, 1), QDate(2026, 4, 30));
+            list.table().first();
+            told = refusal([&] { list.changeDueDate("2026/04/25"); });
+            QCOMPARE(note(rec, " N1").value("DUE_DA").toDate(), QDate(2026, 4, 25));
+        } else if (action == QStringLiteral("票态")) {
+            NoteStateChoice c;
+            c.state = 1;
+            c.stageDate = "2026/04/15";
+            told = refusal([&] {
+                QVERIFY(w.CanChangeState());
+                w.ApplyState(w.ShownNote(), c);
+            });
+            QCOMPARE(note(rec, " N1").value("STATUS").toInt(), 1);
+        } else if (action == QStringLiteral("传输")) {
+            port->answer(1);
+            told = refusal([&] { QCOMPARE(w.Transfer(), 1); });
+            QVERIFY(!note(rec, " N1").value(k.voucherField(0)).toString().isEmpty());
+        } else {
+            // The slip is written under the note, and the note's voucher takes it.
+            enterSlip(rec, w.CurrentTicket(), "S1", 400, told);
+            QCOMPARE(told, QString());
+            QCOMPARE(Query(db, k.slipTable).select({"TICKET"}).scalar().toString(), QString(" N1"));
+            port->answer(1);
+            told = refusal([&] { QCOMPARE(w.Transfer(), 1); });
+            const QList<Line> lines = voucherLines(db, note(rec, " N1").value(k.voucherField(0)).toString());
+            const QString slipAccount = rec ? "1144" : "2141";
+            bool slipLine = false;
+            for (const Line& l : lines)
+                slipLine = slipLine || (l.account == slipAccount && qFuzzyCompare(l.amount, -400.0));
+            QVERIFY2(slipLine, qPrintable(describe(lines)));
+        }
+        QCOMPARE(told, QString());
+        QCOMPARE(ledgerCheck(), QString());
+        w.Destroy();
+    }
+
+    void aBatchNumberedWithALeadingBlankIsFoundAsStored_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("ticket");   // the discounted note
+        QTest::newRow("a discounted note") << "" << "N1";
+        QTest::newRow("a discounted note numbered with a leading blank") << "" << " N1";
+        QTest::newRow("a repayment") << "repayment" << "N1";
+        QTest::newRow("传输") << "transfer" << " N1";
+        QTest::newRow("renamed") << "renamed" << "N1";
+    }
+    void aBatchNumberedWithALeadingBlankIsFoundAsStored()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, ticket);
+        enterNote(true, ticket, 1000);
+        enterBatch(" B1");
+        DiscountBatchEntryController w;
+        w.Create();
+        QVERIFY(w.MasterDataSet()->locate("CK1_NO", " B1"));
+        // The note is typed as the note window stores its number.
+        DiscountDetailEntryController notes(false, w.CurrentBatch());
+        notes.Create();
+        QCOMPARE(refusal([&] {
+                     QVERIFY(notes.New());
+                     typeInto(notes, "TICKET", ticket);
+                     port->answer(1);
+                     QVERIFY(notes.Save());
+                 }),
+                 QString());
+        notes.Destroy();
+        const ResultSet row = Query(db, "ACCK2").exec();
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.text(0, "CK1_NO"), QString(" B1"));
+        QCOMPARE(row.text(0, "TICKET"), ticket);
+        QString told;
+        if (action == "repayment") {
+            DiscountDetailEntryController repayments(true, w.CurrentBatch());
+            repayments.Create();
+            QVERIFY(repayments.New());
+            typeInto(repayments, "RET_DA", "2026/04/15");
+            typeInto(repayments, "RET_AMT1", "800");
+            typeInto(repayments, "RET_AMT2", "200");
+            port->answer(1);
+            told = refusal([&] { QVERIFY(repayments.Save()); });
+            repayments.Destroy();
+            QCOMPARE(Query(db, "ACCK3").where(Cond::eq("CK1_NO", " B1")).count().scalar().toInt(), 1);
+        } else if (action == "transfer") {
+            port->answer(1);
+            told = refusal([&] { QCOMPARE(w.Transfer(), 2); });
+            // The discount stage is written back into the note.
+            QVERIFY(!note(true, ticket).value("REC4_NO").toString().isEmpty());
+            QCOMPARE(ledgerCheck(), QString());
+        } else if (action == "renamed") {
+            told = refusal([&] { QVERIFY(w.Renumber(" B2")); });
+            QCOMPARE(Query(db, "ACCK1").select({"CK1_NO"}).scalar().toString(), QString(" B2"));
+            QCOMPARE(Query(db, "ACCK2").select({"CK1_NO"}).scalar().toString(), QString(" B2"));
+        }
+        QCOMPARE(told, QString());
+        w.Destroy();
+    }
+
+    // The renumbering cuts only trailing blanks: the letter's loans and
+    // repayments then hang on the number as it stored it.
+    void aLetterRenumberedWithALeadingBlankTakesItsLoans_data()
+    {
+        QTest::addColumn<bool>("borrowings");
+        QTest::newRow("borrowing") << true;
+        QTest::newRow("repayment") << false;
+    }
+    void aLetterRenumberedWithALeadingBlankTakesItsLoans()
+    {
+        QFETCH(bool, borrowings);
+        enterLetter();
+        LcEntryController c;
+        c.Create();
+        QVERIFY(c.MasterDataSet()->findKey({"L1"}));
+        QVERIFY(c.RenumberCurrent([](const QString&, const std::function<bool(const QString&)>& ok) {
+            return ok(" L2") ? std::optional<QString>(" L2") : std::nullopt;
+        }));
+        LcMovementController m(borrowings, c.CurrentLetter());
+        m.Create();
+        QVERIFY(m.New());
+        if (borrowings) {
+            typeInto(m, "LC2_DA", "2026/03/01");
+            typeInto(m, "LC2_AMT", "100");
+            typeInto(m, "R_FLAG", "S");
+            typeInto(m, "DUE_DA", "2026/06/01");
+        } else {
+            typeInto(m, "LC3_DA", "2026/03/05");
+            typeInto(m, "R_FLAG", "S");
+            typeInto(m, "LC3_AMT", "50");
+        }
+        port->answer(1);
+        QCOMPARE(refusal([&] { QVERIFY(m.Save()); }), QString());
+        QVERIFY(!m.MasterDataSet()->isEmpty());
+        m.Destroy();
+        QCOMPARE(Query(db, borrowings ? "ACLC2" : "ACLC3").select({"LCI_NO"}).scalar().toString(), QString(" L2"));
+        c.Destroy();
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStoredKeys)
+#include "tst_storedkeys.moc"
