@@ -600,7 +600,7 @@ QVector<InvoiceRow> CollectVoucherRows(bool output, const QString& format, const
             continue;
         InvoiceRow r;
         r.jrnNo = rs.text(i, acjrm::kJrnNo);
-        r.item = rs.value(i, acjrm::kItem).toInt();
+        r.item = rs.number(i, acjrm::kItem);
         r.date = rs.value(i, acjrm::kJrnDa).toDate();
         r.dspName = d;
         r.shownDsp = d;
@@ -652,7 +652,7 @@ int WriteBackSummaries(bool output, const QVector<InvoiceRow>& rows)
             const QString approval = VoucherRefusal(
                 VoucherAlteration::Change,
                 Query(db, acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, r.jrnNo)).scalar());
-            const QString line = QStringLiteral("凭证 %1 分录 %2").arg(r.jrnNo.trimmed()).arg(r.item);
+            const QString line = QStringLiteral("凭证 %1 分录 %2").arg(r.jrnNo.trimmed(), QString::number(r.item));
             if (!approval.isEmpty()) {
                 notes << QStringLiteral("%1: %2").arg(line, approval);
                 continue;

@@ -14,7 +14,7 @@ namespace qw {
 // One invoice row of the list (SBJINV).
 struct InvoiceRow {
     QString jrnNo;
-    int item = 0;
+    double item = 0;   // ITEM as stored: a line put between two is numbered 12.5
     QDate date;
     QString dspName;
     QString invoice;   // track and eight digits

@@ -9,6 +9,7 @@
 #include "support/WorkerProcess.h"
 #include "support_taxbooks.h"
 #include "tax/InvoiceDetail.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -120,6 +121,50 @@ private Q_SLOTS:
         QCOMPARE(told.endsWith(QStringLiteral("\nAB123456011 不存在发票档")), stopAt > 1);
         QCOMPARE(linesWritten(), stopAt - 1);
         QVERIFY(port->messages.isEmpty());
+    }
+
+    // Lines put between two others are numbered between them: three between
+    // 10 and 20 are 12.5, 15 and 17.5. The summary of each is written back
+    // over the line as numbered, on either engine.
+    void aLineNumberedBetweenOthersIsWrittenBack_data()
+    {
+        QTest::addColumn<int>("place");   // the tax line among the three put between
+        QTest::addColumn<double>("item");
+        QTest::newRow("12.5") << 0 << 12.5;
+        QTest::newRow("15") << 1 << 15.0;
+        QTest::newRow("17.5") << 2 << 17.5;
+    }
+    void aLineNumberedBetweenOthersIsWrittenBack()
+    {
+        QFETCH(int, place);
+        QFETCH(double, item);
+        addInvoice(true, "AB12345602", "1", QDate(2026, 3, 7), 1000);
+        VoucherData v;
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 3, 7)}, {"JRN_TYPE", 0}});
+        const auto line = [&v](const QString& account, double amount, const QString& dsp, double at) {
+            v.lines.push_back({VoucherLine::fromRecord({{"SBJ_NO", account}, {"JRAMT", amount}, {"DSP_NAME", dsp},
+                                                        {"ITEM", at}}),
+                               {}});
+        };
+        line("1101", 20, QStringLiteral("现金"), 10);
+        for (int i = 0; i < 3; ++i) {
+            if (i == place)
+                line("2264", -50, summary("AB12345602", QStringLiteral("应")), 0);
+            else
+                line("1101", 5, QStringLiteral("现金"), 0);
+        }
+        line("1101", 20, QStringLiteral("现金"), 20);
+        vouchers = {VoucherWriter().saveNew(v).number};
+        QCOMPARE(Query(db, "ACJRM").select({"ITEM"}).where(Cond::eq("SBJ_NO", "2264")).scalar().toDouble(), item);
+        QVector<InvoiceRow> rows = CollectVoucherRows(true, "1", QDate(2026, 3, 1), QDate(2026, 3, 31));
+        QCOMPARE(rows.size(), 1);
+        rows[0].dspName = summary(rows[0].invoice, QStringLiteral("零"));
+        rows[0].updated = true;
+        port->clear();
+        QCOMPARE(WriteBackSummaries(true, rows), 1);
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>{}));
+        QCOMPARE(linesWritten(), 1);
+        QCOMPARE(invoice(true, "AB12345602", "1").value("TAXTYPE").toString(), QStringLiteral("2"));
     }
 
     // ADMIN, at a workstation of its own, acts on the second row's voucher
