@@ -126,8 +126,8 @@ QList<ShownParent> BomEntryController::ShownParents(int)
         return field == amatm::kPrjNo ? StoredProject(no) : StoredMaterial(no);
     };
     QList<ShownParent> parents{{stored(m_fixedField, m_fixedNo), {}}};
-    const QString typed = Buffer().field(m_key).asString().trimmed();
-    if (!typed.isEmpty())
+    const QString typed = Buffer().field(m_key).asString();
+    if (!typed.trimmed().isEmpty())
         parents.append({stored(m_key, typed), {}});
     return parents;
 }
@@ -148,9 +148,10 @@ void BomEntryController::SetFieldText(Field& field, const QString& text)
         PickingEntryController::SetFieldText(field, text);
         return;
     }
-    QString no = text.trimmed();
-    if (no.isEmpty() || !KeyExistsInTable({no}, KeyTable(), m_key, MasterDataSet()->databasePtr())) {
-        const auto chosen = PickByTable(KeyTable(), no);
+    // The row names the material or project by its number as stored.
+    QString no = StoredKeyOf(text, KeyTable(), m_key, MasterDataSet()->databasePtr());
+    if (no.isEmpty()) {
+        const auto chosen = PickByTable(KeyTable(), text.trimmed());
         // Left without a choice: the typed key stays refused.
         if (!chosen)
             ErrorFocus(m_key);

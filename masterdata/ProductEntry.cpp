@@ -90,12 +90,14 @@ bool ProductEntryController::CopyStructure()
     if (!AskCopyTarget)
         return false;
     const std::optional<QString> target = AskCopyTarget(source);
-    if (!target || target->trimmed().isEmpty() || target->trimmed() == source)
+    // The target typed, as stored.
+    const QString to = target ? StoredKeyOf(*target, acprd::kTable, acprd::kPrdNo, t.databasePtr()) : QString();
+    if (to.isEmpty() || to == source)
         return false;
     if (ShowMsg(QStringLiteral("是否确定拷贝结构?"), 3) != 1)
         return false;
     try {
-        CopyAssemblyStructure(t.databasePtr(), source, target->trimmed());
+        CopyAssemblyStructure(t.databasePtr(), source, to);
     } catch (...) {
         // The products as stored, before a refusal is told.
         ReloadAt(source);
@@ -163,10 +165,11 @@ void AssemblyMemberController::PrepareNew()
 
 QList<ShownParent> AssemblyMemberController::ShownParents(int)
 {
-    // The assembled product, and the member as it was picked.
+    // The assembled product, and the member as it was found or picked: its
+    // number as stored.
     QList<ShownParent> parents{{StoredProduct(m_product), {}}};
-    const QString member = Buffer().field(aprdm::kAsmPrd).asString().trimmed();
-    if (!member.isEmpty())
+    const QString member = Buffer().field(aprdm::kAsmPrd).asString();
+    if (!member.trimmed().isEmpty())
         parents.append({StoredProduct(member), {}});
     return parents;
 }
@@ -207,12 +210,13 @@ void AssemblyMemberController::SetFieldText(Field& field, const QString& text)
     const QString name = field.fieldName().toUpper();
     Table& row = *field.table();
     if (name == aprdm::kAsmPrd) {
-        const QString no = text.trimmed();
-        if (!no.isEmpty() && KeyExistsInTable({no}, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr())) {
+        // The row names the member by its number as stored.
+        const QString no = StoredKeyOf(text, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr());
+        if (!no.isEmpty()) {
             AcceptMember(no);
             return;
         }
-        const auto chosen = PickByTable(acprd::kTable, no, true);
+        const auto chosen = PickByTable(acprd::kTable, text.trimmed(), true);
         if (!chosen)
             ErrorFocus(aprdm::kAsmPrd);
         AcceptMember(*chosen);

@@ -161,8 +161,8 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db)
 
 bool AssemblyCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
-    const QString t = target.trimmed();
-    if (t.isEmpty() || t == source.trimmed())
+    const QString t = StoredKeyOf(target, acprd::kTable, acprd::kPrdNo, db);
+    if (t.isEmpty() || t == source)
         return false;
     return Query(db, acprd::kTable).where(Cond::eq(acprd::kPrdNo, t) && Cond::eq(acprd::kIsAsm, true)).exists();
 }

@@ -45,7 +45,8 @@ int CheckAssemblyStructure(const std::shared_ptr<Database>& db);
 // must still be stored and the target an assembled product (ERecordGone,
 // EEditConflict otherwise).
 int CopyAssemblyStructure(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
-// The target a structure copy accepts: an assembled product other than the source.
+// The target a structure copy accepts: an assembled product other than the
+// source (as stored), the target typed naming it (StoredKeyOf).
 bool AssemblyCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
 
 // Products named in lines of the purchases and sales main accounts that

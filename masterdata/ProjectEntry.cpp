@@ -349,12 +349,14 @@ bool ProjectEntryController::CopyBom()
     if (!AskCopyTarget)
         return false;
     const std::optional<QString> target = AskCopyTarget(source, t.field(acprj::kPrjName).asString().trimmed());
-    if (!target || target->trimmed().isEmpty() || target->trimmed() == source)
+    // The target typed, as stored.
+    const QString to = target ? StoredKeyOf(*target, acprj::kTable, acprj::kPrjNo, t.databasePtr()) : QString();
+    if (to.isEmpty() || to == source)
         return false;
     if (ShowMsg(QStringLiteral("是否确定拷贝料表?"), 3) != 1)
         return false;
     try {
-        CopyProjectBom(t.databasePtr(), source, target->trimmed());
+        CopyProjectBom(t.databasePtr(), source, to);
     } catch (...) {
         // The projects as stored, before a refusal is told.
         t.refresh();

@@ -89,8 +89,8 @@ int CheckProjectBoms(const std::shared_ptr<Database>& db)
 
 bool ProjectBomCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target)
 {
-    const QString t = target.trimmed();
-    if (t.isEmpty() || t == source.trimmed())
+    const QString t = StoredKeyOf(target, acprj::kTable, acprj::kPrjNo, db);
+    if (t.isEmpty() || t == source)
         return false;
     return Query(db, acprj::kTable).where(Cond::eq(acprj::kPrjNo, t) && Cond::eq(acprj::kIsPrd, true)).exists();
 }

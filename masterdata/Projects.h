@@ -33,7 +33,8 @@ int DeleteProjectHours(const QString& project);
 // number of errors. Asks no question.
 int CheckProjectBoms(const std::shared_ptr<Database>& db);
 
-// The target a bill copy accepts: a manufactured-product project other than the source.
+// The target a bill copy accepts: a manufactured-product project other than
+// the source (as stored), the target typed naming it (StoredKeyOf).
 bool ProjectBomCopyTargetValid(const std::shared_ptr<Database>& db, const QString& source, const QString& target);
 // The bill rows of source written to target: a material target lists already
 // takes the source's usage, a new one is appended with "拷贝料表"; target's

@@ -1,6 +1,7 @@
 #include "masterdata/ui/TCopyTargetDFm.h"
 
 #include "frame/data/TableAccess.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -54,7 +55,8 @@ std::optional<QString> TCopyTargetDFm::ask()
 {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
-    return mked02->text().trimmed();
+    // A leading blank may be part of the number (a picked one keeps it).
+    return TrimRight(mked02->text());
 }
 
 } // namespace qw
