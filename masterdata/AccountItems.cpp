@@ -311,11 +311,12 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
                                 .exec();
     auto names = std::make_shared<QHash<QString, QString>>();
     QStringList leaves;
+    // Accounts are kept and written back by their numbers as stored.
     for (int i = 0; i < chart.size(); ++i) {
-        const QString no = chart.text(i, acsbj::kSbjNo).trimmed();
+        const QString no = chart.text(i, acsbj::kSbjNo);
         names->insert(no, chart.text(i, acsbj::kSbjName).trimmed());
         const QString next = i + 1 < chart.size() ? chart.text(i + 1, acsbj::kSbjNo).trimmed() : QString();
-        if (!StartsWith(no, next))
+        if (!StartsWith(no.trimmed(), next))
             leaves << no;
     }
     QHash<QString, QVariantMap> stored;
@@ -323,7 +324,7 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
         Table a(db, acsbja::kTable);
         a.open();
         for (a.first(); !a.eof() && a.hasRecord(); a.next())
-            stored.insert(a.field(acsbja::kSbjNo).asString().trimmed(), a.rowValues());
+            stored.insert(a.field(acsbja::kSbjNo).asString(), a.rowValues());
         a.close();
     }
     const ResultSet defs = Query(db, a_def::kTable).select({a_def::kIName}).limit(kUserItemCount).exec();
@@ -337,7 +338,7 @@ AccountSwitchesEditor::AccountSwitchesEditor(Mode mode) : m_mode(mode)
     nameDef.name = acsbj::kSbjName;
     nameDef.size = 24;
     m_work->addCalcField(nameDef, [names](Table& t) -> QVariant {
-        return names->value(t.field(acsbja::kSbjNo).asString().trimmed());
+        return names->value(t.field(acsbja::kSbjNo).asString());
     });
     Table& w = *m_work;
     w.open();
@@ -435,14 +436,14 @@ void AccountSwitchesEditor::Save()
     try {
         writeFromWork(w, target, [&] {
             for (w.first(); !w.eof() && w.hasRecord(); w.next()) {
-                const QString no = w.field(acsbja::kSbjNo).asString().trimmed();
+                const QString no = w.field(acsbja::kSbjNo).asString();
                 const QVariantMap values = valuesOf(w);
                 // A row the user left as shown is not written: what another
                 // workstation stored for it stays.
                 if (sameStored(db, acsbja::kTable, values, m_shown.value(no), fields()))
                     continue;
                 at = no;
-                RequireStored(db, {acsbj::kTable, {{acsbj::kSbjNo, no}}, QStringLiteral("会计科目 %1").arg(no)});
+                RequireStored(db, {acsbj::kTable, {{acsbj::kSbjNo, no}}, QStringLiteral("会计科目 %1").arg(no.trimmed())});
                 requireAsShown(db, no);
                 if (m_mode == Items)
                     saveItems(target, no, values);
@@ -469,7 +470,7 @@ void AccountSwitchesEditor::requireAsShown(const std::shared_ptr<Database>& db, 
     ShownFields asShown;
     for (const QString& f : fields())
         asShown.append({f, shown.value(f), fieldLabel(f)});
-    const StoredRecord row{acsbja::kTable, {{acsbja::kSbjNo, account}}, QStringLiteral("会计科目 %1").arg(account)};
+    const StoredRecord row{acsbja::kTable, {{acsbja::kSbjNo, account}}, QStringLiteral("会计科目 %1").arg(account.trimmed())};
     if (Query(db, acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, account)).exists()) {
         RequireAsShown(db, row, asShown);
         return;

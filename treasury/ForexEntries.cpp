@@ -371,7 +371,7 @@ ForexRegisterRow ForexRegisterEntryController::CurrentRow()
     Table* m = MasterDataSet();
     if (!m->hasRecord())
         return {};
-    return ForexRegisterRow::read(m->field(acfio::kForNo).asString().trimmed(), m->field(acfio::kFioDa).asDate(),
+    return ForexRegisterRow::read(m->field(acfio::kForNo).asString(), m->field(acfio::kFioDa).asDate(),
                                   m->field(acfio::kItem).asFloat());
 }
 
@@ -394,7 +394,7 @@ bool ForexRegisterEntryController::CanDoAction(int action)
             return false;
         // Its receipt or payment lines would be left without their row.
         return ConfirmDelete([this] {
-            return ForexRowHasLines(MasterDataSet()->field(acfio::kR1No).asString().trimmed())
+            return ForexRowHasLines(MasterDataSet()->field(acfio::kR1No).asString())
                 ? QStringLiteral("错误: 本笔已有凭证明细, 请先删除其凭证明细!")
                 : QString();
         });
@@ -476,7 +476,7 @@ bool ForexRegisterEntryController::UpdateAverage()
 {
     if (!CanDoAction(ActForexAverage))
         return false;
-    const QString account = MasterDataSet()->field(acfio::kForNo).asString().trimmed();
+    const QString account = MasterDataSet()->field(acfio::kForNo).asString();
     const int n = RunMovingAverageUpdate(account);
     MasterDataSet()->refresh();
     return n >= 0;
@@ -566,7 +566,7 @@ ForexLineEntryController::ForexLineEntryController(const ForexRegisterRow& row, 
     : PickingEntryController(parent), m_row(row), m_payment(row.isPayment())
 {
     // A row taken from the vouchers has no key for lines yet.
-    if (m_row.r1No.isEmpty() && m_row.date.isValid())
+    if (m_row.r1No.trimmed().isEmpty() && m_row.date.isValid())
         m_row.r1No = ForexLineKey(m_row);
     SetMasterDataSet(labelled(m_payment ? acfim::kTable : acfii::kTable,
                               {{acfii::kSbjNo, QStringLiteral("会计科目")},

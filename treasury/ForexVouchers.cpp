@@ -114,7 +114,8 @@ ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& dat
         return r;
     const auto n = [&](const QString& f) { return rs.number(0, f); };
     const auto t = [&](const QString& f) { return rs.text(0, f).trimmed(); };
-    r.account = t(acfio::kForNo);
+    // Its key and the key of its lines as stored: what writes find it by.
+    r.account = rs.text(0, acfio::kForNo);
     r.date = rs.value(0, acfio::kFioDa).toDate();
     r.item = n(acfio::kItem);
     r.out = n(acfio::kOAmt);
@@ -127,8 +128,8 @@ ForexRegisterRow ForexRegisterRow::read(const QString& account, const QDate& dat
     r.allowanceText = t(acfio::kDscreason);
     r.deductionText = t(acfio::kBnkreason);
     r.chargeText = t(acfio::kNtreason);
-    r.chargeBank = t(acfio::kSbj1102);
-    r.r1No = t(acfio::kR1No);
+    r.chargeBank = rs.text(0, acfio::kSbj1102);   // compared as stored when the voucher is written
+    r.r1No = rs.text(0, acfio::kR1No);
     r.posted = rs.value(0, acfio::kAccpos).toBool();
     return r;
 }
@@ -137,12 +138,12 @@ StoredRecord StoredForexRow(const ForexRegisterRow& row)
 {
     return {acfio::kTable,
             {{acfio::kForNo, row.account}, {acfio::kFioDa, row.date}, {acfio::kItem, row.item}},
-            QStringLiteral("外币收支 %1 %2").arg(row.account, FormatDateText(true, row.date))};
+            QStringLiteral("外币收支 %1 %2").arg(row.account.trimmed(), FormatDateText(true, row.date))};
 }
 
 QString ForexLineKey(const ForexRegisterRow& row)
 {
-    if (!row.r1No.isEmpty())
+    if (!row.r1No.trimmed().isEmpty())
         return row.r1No;
     const QString key = NewUniqueKey();
     try {
@@ -158,7 +159,7 @@ QString ForexLineKey(const ForexRegisterRow& row)
 std::vector<ForexLine> ReadForexLines(bool payment, const QString& r1No)
 {
     std::vector<ForexLine> out;
-    if (r1No.isEmpty())
+    if (r1No.trimmed().isEmpty())
         return out;
     const ResultSet rs = Query(DataDatabase().get(), payment ? acfim::kTable : acfii::kTable)
                              .where(Cond::eq(acfii::kR1No, r1No))
@@ -257,7 +258,7 @@ std::vector<StagedForexLine> ComposePaymentVoucher(const ForexRegisterRow& row, 
         const QString text = DbcsPadRight(row.chargeText.isEmpty() ? QStringLiteral("手续费") : row.chargeText,
                                           kDescriptionWidth);
         out.push_back(plain(acc.charges, row.charge, text, kChargesRole));
-        out.push_back(plain(row.chargeBank, -row.charge, text, QStringLiteral("本币银行 (银行手续费)")));
+        out.push_back(plain(row.chargeBank.trimmed(), -row.charge, text, QStringLiteral("本币银行 (银行手续费)")));
     }
     for (const auto& [r, sum] : byRate) {
         const double d = whole((row.avgRate - r) * sum);

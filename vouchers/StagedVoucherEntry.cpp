@@ -165,20 +165,22 @@ QVariantMap StagedVoucherEntry::ShownLine()
 
 namespace {
 
-QString shownText(const QVariantMap& line, const QString& field) { return line.value(field).toString().trimmed(); }
+// The voucher number of the line shown, as stored: the staged tables are
+// also filled from outside, whose numbers need not be trimmed.
+QString shownNumber(const QVariantMap& line) { return line.value(tacjrm::kJrnNo).toString(); }
 
 StoredRecord stagedVoucher(const QString& number)
 {
-    return {tacjrn::kTable, {{tacjrn::kJrnNo, number}}, QStringLiteral("凭证 %1").arg(number)};
+    return {tacjrn::kTable, {{tacjrn::kJrnNo, number}}, QStringLiteral("凭证 %1").arg(number.trimmed())};
 }
 
 StoredRecord stagedLine(const QVariantMap& line)
 {
-    const QString number = shownText(line, tacjrm::kJrnNo);
+    const QString number = shownNumber(line);
     const double item = line.value(tacjrm::kItem).toDouble();
     return {tacjrm::kTable,
             {{tacjrm::kJrnNo, number}, {tacjrm::kItem, item}},
-            QStringLiteral("凭证 %1 分录 %2").arg(number, QString::number(item))};
+            QStringLiteral("凭证 %1 分录 %2").arg(number.trimmed(), QString::number(item))};
 }
 
 // What identifies the line shown: a voucher staged later under the same
@@ -228,7 +230,7 @@ QString StagedVoucherEntry::MoveToDate(const QVariantMap& shown, const QDate& da
     if (!date.isValid() || !mayActOn(shown))
         return {};
     Table& m = *MasterDataSet();
-    const QString old = shownText(shown, tacjrm::kJrnNo);
+    const QString old = shownNumber(shown);
     auto db = m.databasePtr();
     const QString number = asShown([&] {
         // The new number and the move under one write lock: no other window takes the number meanwhile.
@@ -296,7 +298,7 @@ double StagedVoucherEntry::AddLine(const QVariantMap& shown, const StagedNewLine
     Table& m = *MasterDataSet();
     if (m.isEditing())
         m.post();
-    const QString number = shownText(shown, tacjrm::kJrnNo);
+    const QString number = shownNumber(shown);
     const QDate date = shown.value(tacjrm::kJrnDa).toDate();
     auto db = m.databasePtr();
     const double item = asShown([&] {
@@ -338,7 +340,7 @@ bool StagedVoucherEntry::DeleteVoucher()
     const QVariantMap shown = ShownLine();
     if (!AskDelete(QStringLiteral("进销存凭证")))
         return false;
-    const QString number = shownText(shown, tacjrm::kJrnNo);
+    const QString number = shownNumber(shown);
     auto db = m.databasePtr();
     asShown([&] {
         // Its staged invoices and notes stay. Lines left without their
