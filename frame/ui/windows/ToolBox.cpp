@@ -251,7 +251,7 @@ void ToolBoxWindow::watchWindow()
         m_watching = true;
         // Until the window system reports a change, the window is as made.
         m_seenSize = windowHandle()->geometry().size();
-        m_seenPlace = windowHandle()->framePosition();
+        m_seenPlace = windowHandle()->geometry().topLeft();
     }
 }
 
@@ -283,13 +283,12 @@ void ToolBoxWindow::ask()
 {
     watchWindow();
     rememberAsk(m_askedSizes, m_size);
-    if (m_place)
-        rememberAsk(m_askedPlaces, *m_place);
     const QMargins outer = layout() ? layout()->contentsMargins() : QMargins();
     m_flow->setRowWidth(m_size.width() - outer.left() - outer.right());
     // Placed by its frame, whether or not the window manager framed it yet.
-    const QMargins frame = frameMargins();
-    const QPoint client = m_place ? *m_place + QPoint(frame.left(), frame.top()) : geometry().topLeft();
+    const QPoint client = m_place ? clientPlaceOf(*m_place) : geometry().topLeft();
+    if (m_place)
+        rememberAsk(m_askedPlaces, client);
     // Exactly as high as its rows: the least lowered and the most raised
     // first, so that neither asks for a size of its own.
     setMinimumHeight(std::min(minimumHeight(), m_size.height()));
@@ -315,21 +314,34 @@ void ToolBoxWindow::reportedSize(QSize size)
     fitButtons(std::max(kButtonWidth, size.width() - outer.left() - outer.right()));
 }
 
-void ToolBoxWindow::reportedPlace(QPoint framePlace)
+void ToolBoxWindow::reportedPlace(QPoint clientPlace)
 {
     // Framed after it was put in the corner: put there again with the frame.
     if (m_atHome && windowHandle()->frameMargins() != m_margins) {
         goHomeLater();
         return;
     }
-    m_seenPlace = framePlace;
+    m_seenPlace = clientPlace;
     m_seenSince = true;
     lookLater();
-    if (framePlace == m_place || m_askedPlaces.contains(framePlace))
+    // An answer is known by the place asked of the window itself: the frame
+    // it was asked with may since have become known or changed, and on a
+    // busy machine the answer comes before the frame is known.
+    if (m_askedPlaces.contains(clientPlace))
+        return;
+    const QMargins frame = frameMargins();
+    const QPoint framePlace = clientPlace - QPoint(frame.left(), frame.top());
+    if (framePlace == m_place)
         return;
     // Taken elsewhere by the user: it stays where it was put.
     m_atHome = false;
     m_place = framePlace;
+}
+
+QPoint ToolBoxWindow::clientPlaceOf(QPoint framePlace) const
+{
+    const QMargins frame = frameMargins();
+    return framePlace + QPoint(frame.left(), frame.top());
 }
 
 void ToolBoxWindow::settled()
@@ -341,12 +353,14 @@ void ToolBoxWindow::settled()
         goHome();
         return;
     }
-    if (m_seenSize == m_size && (!m_place || m_seenPlace == m_place)) {
+    // Where its frame is meant to stand, with the frame as now known.
+    const std::optional<QPoint> meant = m_place ? std::optional<QPoint>(clientPlaceOf(*m_place)) : std::nullopt;
+    if (m_seenSize == m_size && (!meant || m_seenPlace == meant)) {
         // Every answer is in: an older one no longer comes.
         m_askedSizes = {m_size};
         m_askedPlaces.clear();
-        if (m_place)
-            m_askedPlaces.append(*m_place);
+        if (meant)
+            m_askedPlaces.append(*meant);
         m_takenSize = QSize();
         return;
     }
@@ -618,11 +632,9 @@ bool ToolBoxWindow::eventFilter(QObject* o, QEvent* e)
         case QEvent::Resize:
             reportedSize(static_cast<QResizeEvent*>(e)->size());
             break;
-        case QEvent::Move: {
-            const QMargins frame = windowHandle()->frameMargins();
-            reportedPlace(static_cast<QMoveEvent*>(e)->pos() - QPoint(frame.left(), frame.top()));
+        case QEvent::Move:
+            reportedPlace(static_cast<QMoveEvent*>(e)->pos());
             break;
-        }
         case QEvent::Expose:
             // Framed after it was put in the corner: put there again with the frame.
             if (m_atHome && windowHandle()->frameMargins() != m_margins)

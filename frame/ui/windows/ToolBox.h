@@ -119,7 +119,10 @@ private:
     void ask();
     void watchWindow();
     void reportedSize(QSize size);
-    void reportedPlace(QPoint framePlace);
+    // Where the window system put the window itself, inside its frame.
+    void reportedPlace(QPoint clientPlace);
+    // Where the window itself stands when its frame stands there.
+    QPoint clientPlaceOf(QPoint framePlace) const;
     // Looks at where the box stands once the reports have stopped for a while.
     void lookLater();
     void settled();
@@ -140,9 +143,9 @@ private:
     QSize m_size;                     // the size meant, asked last
     std::optional<QPoint> m_place;    // the frame place asked last, or where the user put it
     QList<QSize> m_askedSizes;        // asks whose answers may still come
-    QList<QPoint> m_askedPlaces;
+    QList<QPoint> m_askedPlaces;      // of the window itself, inside its frame
     QSize m_seenSize;                 // what the window system reported last
-    std::optional<QPoint> m_seenPlace;
+    std::optional<QPoint> m_seenPlace;   // of the window itself
     QSize m_takenSize;                // the last size taken from a report
     bool m_seenSince = false;         // a report came since the last look
     bool m_watching = false;          // its window's events are seen

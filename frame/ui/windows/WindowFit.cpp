@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -466,9 +467,11 @@ void KeepTitleButtonsClear(QMdiSubWindow* sub)
     }
     if (buttons.isEmpty())
         return;
-    // That window with its frame, where the child windows stand.
+    // That window with its frame, where the child windows stand: the frame
+    // as the window system last told it (the widget learns its own only
+    // from a move or a resize that comes after it).
     QWidget* view = area->viewport();
-    const QRect frame = over->frameGeometry();
+    const QRect frame = over->windowHandle() ? over->windowHandle()->frameGeometry() : over->frameGeometry();
     const QRect covered(view->mapFromGlobal(frame.topLeft()), frame.size());
     const auto clearAt = [&](QPoint at) {
         for (const QRect& b : buttons)

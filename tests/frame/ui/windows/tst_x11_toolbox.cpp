@@ -29,12 +29,15 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -170,7 +173,8 @@ private Q_SLOTS:
             QSKIP("this is the run under the window manager");
         const QString failed = qwtest::runUnderWindowManager(
             {QStringLiteral("boxStandsWithItsMainWindow"), QStringLiteral("boxShowsEveryButtonClearOfTheChild"),
-             QStringLiteral("boxKeepsTheUsersSizeAndPlace"), QStringLiteral("oneClickOpensTheButtonsWindow")});
+             QStringLiteral("boxKeepsTheUsersSizeAndPlace"), QStringLiteral("oneClickOpensTheButtonsWindow"),
+             QStringLiteral("boxToldItsPlaceBeforeItsFrame")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -213,16 +217,24 @@ private Q_SLOTS:
         std::unique_ptr<TMainFm> fm;
         QVERIFY(showMainWithToolBox(fm, root, {17, 18, 19, 20, 29, 30, 31, 32, 33, 34, 35, 36}, true));
         ToolBoxWindow* box = fm->ToolBox;
-        // In the corner, its frame come and its place settled (late on a busy
-        // machine), measured on the main window as it now stands: it may
-        // still be taking its maximised place.
+        // The window manager's answers, however late they come on a busy
+        // machine: the main window maximised, filling the screen, and the
+        // box framed, its frame in the top right corner of the client area.
+        // Both as the window system tells them: the widgets learn their
+        // frames only from a move or a resize that comes after them.
         const auto clientArea = [&] { return QRect(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size()); };
-        QTRY_VERIFY_WITH_TIMEOUT(box->frameGeometry().size() != box->size() &&
-                                     clientArea().right() - box->frameGeometry().right() < 8,
-                                 20000);
+        const auto boxFramed = [&] { return box->windowHandle()->frameGeometry(); };
+        const QRect screen = fm->screen()->availableGeometry();
+        QTRY_VERIFY2_WITH_TIMEOUT(fm->windowHandle()->frameGeometry() == screen && boxFramed().size() != box->size()
+                                      && boxFramed().topRight() == clientArea().topRight(),
+                                  qPrintable(QStringLiteral("box %1,%2 %3x%4, client area %5,%6 %7x%8")
+                                                 .arg(boxFramed().x()).arg(boxFramed().y())
+                                                 .arg(boxFramed().width()).arg(boxFramed().height())
+                                                 .arg(clientArea().x()).arg(clientArea().y())
+                                                 .arg(clientArea().width()).arg(clientArea().height())),
+                                  20000);
         const QRect client = clientArea();
-        QTest::qWait(600);
-        const QRect boxFrame = box->frameGeometry();
+        const QRect boxFrame = boxFramed();
 
         fm->action(command)->trigger();
         QMdiSubWindow* sub = fm->MdiArea->activeSubWindow();
@@ -487,6 +499,45 @@ private Q_SLOTS:
             QTRY_VERIFY2(opened().startsWith(caption), qPrintable(caption + QStringLiteral(" → ") + opened()));
             closeChildren();
         }
+        closeMainWindow(fm, port);
+    }
+
+    // On a busy machine the window system may say where the box stands
+    // before the window manager has framed it: that is the answer to the
+    // box's own ask, not the user's move, and once framed the box stands in
+    // the client area's top right corner. It once stayed where that first
+    // answer had put it, a title bar too low, as if the user had put it there.
+    void boxToldItsPlaceBeforeItsFrame()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("runs under openbox (underAWindowManager)");
+        TestPort port;
+        TestDataRoot root;
+        QVERIFY(GiveToolBox(CurrentUserName, {17, 18, 19, 20}));
+        std::unique_ptr<TMainFm> fm;
+        QVERIFY(showMainWindowMaximized(fm, root.companyDb(), false));
+        const QRect screen = fm->screen()->availableGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(fm->windowHandle()->frameGeometry() == screen, 20000);
+        ToolBoxWindow* box = fm->ToolBox;
+        {
+            // Shown while the window manager has not yet framed it, and told
+            // that it stands where it asked to.
+            HeldWindowManager hold;
+            QVERIFY(hold.held());
+            Session.loadUserToolBox(CurrentUserName);
+            QVERIFY(box->isVisible());
+            QVERIFY(box->windowHandle()->frameMargins().isNull());
+            QMoveEvent told(box->windowHandle()->geometry().topLeft(), box->windowHandle()->geometry().topLeft());
+            QCoreApplication::sendEvent(box->windowHandle(), &told);
+        }
+        const auto client = [&] { return QRect(fm->centralWidget()->mapToGlobal(QPoint(0, 0)), fm->centralWidget()->size()); };
+        const auto framed = [&] { return box->windowHandle()->frameGeometry(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(framed().size() != box->size() && framed().topRight() == client().topRight(),
+                                  qPrintable(QStringLiteral("box %1,%2 %3x%4, client area %5,%6 %7x%8")
+                                                 .arg(framed().x()).arg(framed().y()).arg(framed().width())
+                                                 .arg(framed().height()).arg(client().x()).arg(client().y())
+                                                 .arg(client().width()).arg(client().height())),
+                                  20000);
         closeMainWindow(fm, port);
     }
 
