@@ -187,7 +187,8 @@ private Q_SLOTS:
             QSKIP("this is the run under the window manager");
         const QString failed =
             runUnderWindowManager({QStringLiteral("nothingBehindASaveWaitingItsTurnRuns"),
-                                   QStringLiteral("nothingBehindAReadWaitingForALockRuns")});
+                                   QStringLiteral("nothingBehindAReadWaitingForALockRuns"),
+                                   QStringLiteral("aSecondStartIsToldInFrontOfTheWait")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
@@ -287,6 +288,59 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(proc->windows(ProgressWindow).isEmpty(), 20000);
         QVERIFY2(proc->windows(MessageBox).isEmpty(), proc->said().constData());
         QVERIFY(!proc->windows(MainWindow).isEmpty());
+    }
+
+    // The program started again while a save waits its turn: its message
+    // stays in front of the first copy's windows until answered, also once
+    // the wait has ended and the first copy has given its main window the
+    // keys again; answered, the second copy ends and the first one comes
+    // forward. The main window once came up over the message, and the second
+    // copy stayed alive behind it.
+    void aSecondStartIsToldInFrontOfTheWait()
+    {
+        if (!PrivateDisplay::withWindowManager())
+            QSKIP("runs under openbox (underAWindowManager)");
+        TestPort port;
+        TestDataRoot root(QDate::currentDate().year(), QStringLiteral("ADMIN"));
+        makeCompanyBooks(root);
+        Database::releaseAll();
+        proc = std::make_unique<X11Program>(scratch, QStringList{root.root()});
+        QVERIFY(proc->started());
+        const QString main = logIn(0, false);
+        QVERIFY2(!main.isEmpty(), proc->said().constData());
+        QProcess holder;
+        holder.start(dbWorker(), {QStringLiteral("midsave"), root.yearDir()});
+        QVERIFY(holder.waitForReadyRead(20000));
+        QVERIFY(holder.readAll().contains("SAVING"));
+        QVERIFY2(saveNewDepartment(main, QStringLiteral("W1")), proc->said().constData());
+        QVERIFY2(!proc->waitForWindow(ProgressWindow).isEmpty(), proc->said().constData());
+
+        X11Program second(scratch, {root.root()});
+        QVERIFY(second.started());
+        QVERIFY2(second.waitForOutput(QStringLiteral("程式已在执行，不能再次执行程式")), second.said().constData());
+        const QString box = second.waitForWindow(MessageBox);
+        QVERIFY2(!box.isEmpty(), second.said().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QString::number(x11ActiveWindow()) == box, 10000);
+
+        // The other save ends: this one goes through, and the first copy
+        // gives its main window the keys again once the window manager has
+        // answered.
+        holder.write("\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(proc->windows(ProgressWindow).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(departmentStored(root.yearDir(), QStringLiteral("W1")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QString::number(x11ActiveWindow()) == main, 10000);
+        const QList<quint64> stack = x11StackingOrder();
+        QVERIFY2(stack.indexOf(box.toULongLong()) > stack.indexOf(main.toULongLong()), "the main window came up over the message");
+        QVERIFY(second.windows(MessageBox).contains(box));
+
+        pressKeys(box, {QStringLiteral("Return")}, 0);
+        QVERIFY2(second.waitForExit(), second.said().constData());
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY2(proc->waitForOutput(QStringLiteral("activation requested"), 10000), proc->said().constData());
+        QCOMPARE(proc->process().state(), QProcess::Running);
     }
 };
 

@@ -149,7 +149,14 @@ void TMultiAskMenu::reject()
 
 int TMultiAskMenu::Execute(const QString& text, int kind)
 {
-    TMultiAskMenu box(DialogOwner());
+    QWidget* owner = DialogOwner();
+    TMultiAskMenu box(owner);
+    // With no window of the program under it (a second copy started, a
+    // start that cannot go on) nothing would bring the box back once
+    // another program's window came over it, and the program would wait
+    // unseen for its answer: it stays above other windows until answered.
+    if (!owner)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setup(text, kind, ButtonCaptions(kind, SaveDefaultsToOk));
     const int r = box.exec();
     if (r >= 1 && r <= 3)

@@ -2,7 +2,8 @@
 // The shared message box: a text, an icon and one to three buttons whose
 // captions may carry a prefix: "+" the button that has the focus when the box
 // opens (Enter chooses it), "-" the button that Esc chooses. The box closes
-// only through its buttons.
+// only through its buttons. With no window of the program to stand over, it
+// stays above other programs' windows until answered.
 #include <QDialog>
 #include <QStringList>
 
