@@ -192,7 +192,9 @@ private Q_SLOTS:
     // (clicked open first or not), or chosen before and the list clicked
     // open, then 登录 clicked once with the real pointer logs in. The open
     // list once swallowed that click and kept what it showed before the
-    // name was typed, without a word.
+    // name was typed, without a word. On a busy machine the company window
+    // once went to the screen's corner just after it came up, and the
+    // click meant for its user list landed beside it.
     void oneClickLogsInATypedUser()
     {
         if (!ownOpenboxRun())

@@ -282,6 +282,12 @@ void fitOnScreen(QWidget* w)
     keepOnScreen(w, avail, frame);
 }
 
+// Shown on the screen. Before that a window manager framing the window
+// reports where it stands inside its new frame, the frame not yet placed (a
+// busy one reported the window at the screen's corner): moved back "onto the
+// screen" from there, the window went to the corner for good.
+bool shownOnScreen(const QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); }
+
 class FitOnShow : public QObject {
 public:
     using QObject::QObject;
@@ -313,7 +319,7 @@ protected:
             w->setProperty("qwShownAt", QDateTime::currentMSecsSinceEpoch());
             fitOnScreen(w);
         } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::WindowActivate)
-                   && w->isWindow() && w->property("qwFrameChecked").isValid()) {
+                   && w->isWindow() && w->property("qwFrameChecked").isValid() && shownOnScreen(w)) {
             // Once the frame is known, what it would push off the screen comes
             // back; a busy window manager may still place the window anew for
             // a while after that, so its first moves are checked too.
@@ -332,7 +338,8 @@ protected:
             // that are half gone. Queued to the window, a closed one is left.
             QTimer::singleShot(0, w, [w] {
                 QScreen* screen = w->screen();
-                if (!screen || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                if (!screen || !w->isVisible() || !shownOnScreen(w)
+                    || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
                     return;
                 const QSize frame = w->frameGeometry().size() - w->size();
                 keepOnScreen(w, screen->availableGeometry(), frame.expandedTo(QSize(0, 0)));
