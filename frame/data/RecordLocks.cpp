@@ -5,6 +5,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
+#include "frame/session/Logon.h"
 #include "frame/data/Query.h"
 #include "frame/data/SqlValues.h"
 #include "frame/rules/DbcsText.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QThread>
+#include <algorithm>
 
 namespace qw {
 
@@ -54,6 +56,50 @@ static void recordHolder(const std::shared_ptr<Database>& db, const QString& tab
                    {lockrec::kUsername, CurrentUserName},
                    {lockrec::kPcid, GetComputerNameText()},
                    {lockrec::kLockDt, QDateTime::currentDateTime()}});
+}
+
+// The lock of a row, when `user` at `computer` still holds it: its holder
+// row and its flag go together (in the caller's transaction). Conditional on
+// the holder, so that a lock taken over meanwhile (by "ADMIN", or by another
+// workstation that freed the same left lock first) is never freed.
+static bool freeHeldBy(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, const QString& user,
+                       const QString& computer)
+{
+    if (!db->hasTable(lockrec::kTable) || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
+        return false;
+    const Cond holder = Cond::eq(lockrec::kTblName, table) && Cond::eq(lockrec::kRowId, rowId)
+                      && Cond::eq(lockrec::kUsername, user) && Cond::eq(lockrec::kPcid, computer);
+    if (DeleteRows(db, lockrec::kTable, holder) == 0)
+        return false;
+    db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
+            {rowId}, table);
+    return true;
+}
+
+// The lock of the current row, held for a program that has gone without
+// its user's logoff (left while the server could not be reached, or
+// stopped): nobody holds it any more, so it is freed for whoever edits now.
+static bool freeLeftByGoneProgram(Table& t)
+{
+    auto db = t.databasePtr();
+    if (!db->hasTable(lockrec::kTable))
+        return false;
+    const ResultSet h = Query(db, lockrec::kTable)
+                            .where(Cond::eq(lockrec::kTblName, t.tableName()) && Cond::eq(lockrec::kRowId, t.rowId()))
+                            .limit(1)
+                            .exec();
+    if (h.isEmpty())
+        return false;
+    const QString user = h.text(0, lockrec::kUsername);
+    const QString computer = h.text(0, lockrec::kPcid);
+    if (!LeftWithoutLogoff(user, computer, db->folder()))
+        return false;
+    Transaction tx(db);
+    const bool freed = freeHeldBy(db, t.tableName(), t.rowId(), user, computer);
+    tx.commit();
+    db->touch();
+    return freed;
 }
 
 static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
@@ -118,8 +164,9 @@ bool EditLock(Table& t, const QString& description)
         ShowMsg(QStringLiteral("这笔 %1 已被其它使用者删除!").arg(description), 2);
         return false;
     }
-    if (!t.field(kLockField).asBoolean()) {
-        // Freed between the attempt and the read: try once more.
+    // Freed between the attempt and the read, or held for a program gone
+    // without its logoff: try once more.
+    if (!t.field(kLockField).asBoolean() || freeLeftByGoneProgram(t)) {
         if (setLockFlag(t, true, true) == 1) {
             t.refresh();
             return true;
@@ -141,9 +188,77 @@ bool TryRecordLock(Table& t)
         return false;
     if (!t.hasField(kLockField))
         return true;
-    const bool taken = setLockFlag(t, true, true) == 1;
+    bool taken = setLockFlag(t, true, true) == 1;
+    if (!taken && freeLeftByGoneProgram(t))
+        taken = setLockFlag(t, true, true) == 1;
     t.refresh();
     return taken;
+}
+
+namespace {
+
+// A record lock whose window went without freeing it (LeaveLockHeld).
+struct LeftLock {
+    QString folder;
+    QString table;
+    qint64 rowId = 0;
+    QString user;
+};
+
+std::vector<LeftLock>& leftLocks()
+{
+    static std::vector<LeftLock> left;
+    return left;
+}
+
+} // namespace
+
+void LeaveLockHeld(Table& t, qint64 rowId)
+{
+    if (rowId <= 0 || !t.hasField(kLockField))
+        return;
+    leftLocks().push_back({t.databasePtr()->folder(), t.tableName(), rowId, CurrentUserName});
+}
+
+bool LocksLeftHeld() { return !leftLocks().empty(); }
+
+LeftLocksFreed::LeftLocksFreed(const std::shared_ptr<Database>& storedWith)
+{
+    const QString me = GetComputerNameText();
+    for (const LeftLock& l : leftLocks()) {
+        const std::shared_ptr<Database> db = Database::open(l.folder);
+        if (db != storedWith
+            && std::none_of(m_txs.begin(), m_txs.end(), [&db](const auto& tx) { return &tx->database() == db.get(); }))
+            m_txs.push_back(storedWith ? std::make_unique<Transaction>(db, storedWith) : std::make_unique<Transaction>(db));
+        freeHeldBy(db, l.table, l.rowId, l.user, me);
+        m_touched.push_back(db);
+    }
+    m_count = leftLocks().size();
+}
+
+LeftLocksFreed::~LeftLocksFreed() = default;
+
+void LeftLocksFreed::commit()
+{
+    for (auto& tx : m_txs)
+        tx->commit();
+    for (const auto& db : m_touched)
+        db->touch();
+}
+
+void LeftLocksFreed::stored()
+{
+    auto& left = leftLocks();
+    left.erase(left.begin(), left.begin() + std::min(m_count, left.size()));
+}
+
+void FreeLocksLeftHeld()
+{
+    if (!LocksLeftHeld())
+        return;
+    LeftLocksFreed freed(nullptr);
+    freed.commit();
+    freed.stored();
 }
 
 bool EditUnlock(Table& t)

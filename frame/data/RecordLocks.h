@@ -10,10 +10,12 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace qw {
 
 class Database;
+class Transaction;
 
 // The record locks of a database's tables held by computers for which
 // `stale` says so are let go (LOCKFLD false, their holder rows gone), in one
@@ -28,13 +30,45 @@ constexpr int kEditRetries = 23;
 
 // Takes the record lock of the current row. The flag is set in one
 // conditional write, so two workstations can never both hold it; "ADMIN"
-// takes over a held lock after being told. Messages are shown here.
+// takes over a held lock after being told. A lock held for a program gone
+// without its user's logoff (LeftWithoutLogoff) holds nobody up: it is
+// freed and taken. Messages are shown here.
 bool EditLock(Table& t, const QString& description);
 bool EditUnlock(Table& t);
 // Takes the record lock of the current row without a word: false while
 // anyone else (another window or workstation) holds it. True when the table
 // has no lock flag.
 bool TryRecordLock(Table& t);
+
+// The record lock of a row of t (by its rowid), held by a window that goes
+// without freeing it (the program left with the typing dropped, or a failed
+// delete's lock with the server away since): kept held until the user's
+// logoff frees it in its own transaction (LeftLocksFreed), so that it is
+// freed exactly when the logoff is stored. Until then, and for good when
+// the program ends without it, the logon mark left stands for it.
+void LeaveLockHeld(Table& t, qint64 rowId);
+bool LocksLeftHeld();
+// Frees the locks left held by this computer's users, each only while its
+// holder is still the one that left it, in transactions stored with the one
+// open on `storedWith` where the engine can (their own when it is null).
+// commit() before storedWith's own commit; stored() once that is stored,
+// which forgets them.
+class LeftLocksFreed {
+public:
+    explicit LeftLocksFreed(const std::shared_ptr<Database>& storedWith);
+    ~LeftLocksFreed();
+    void commit();
+    void stored();
+    LeftLocksFreed(const LeftLocksFreed&) = delete;
+    LeftLocksFreed& operator=(const LeftLocksFreed&) = delete;
+
+private:
+    std::vector<std::unique_ptr<Transaction>> m_txs;
+    std::vector<std::shared_ptr<Database>> m_touched;
+    size_t m_count = 0;
+};
+// The same on their own: the server's error passes on, the locks kept.
+void FreeLocksLeftHeld();
 
 // Defaults of a row being appended: empty texts, zero numbers, false flags,
 // USERNAME the current user and CRE_DA today.

@@ -320,7 +320,9 @@ void tellLogoffLost(const std::shared_ptr<Database>& db, const QString& user, co
     }
 }
 
-bool setUserLogon(const QString& user, bool on, bool leaving);
+// The user is taken by value: the caller may pass CurrentUserName, which a
+// logoff clears before it says whose logoff was not stored.
+bool setUserLogon(QString user, bool on, bool leaving);
 
 } // namespace
 
@@ -334,7 +336,7 @@ void LogOffLeaving(const QString& user)
 
 namespace {
 
-bool setUserLogon(const QString& user, bool on, bool leaving)
+bool setUserLogon(QString user, bool on, bool leaving)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString me = GetComputerNameText();
@@ -352,6 +354,7 @@ bool setUserLogon(const QString& user, bool on, bool leaving)
     std::exception_ptr logoffLost;
     try {
         Transaction tx(db);   // the write lock of the company folder: checks and counts are one step
+        std::unique_ptr<LeftLocksFreed> locksFreed;   // ends before tx: its parts are stored by tx
         const ResultSet u = userRow(db, user);
         CountRow count = countRow(db, CompanyCode, true);
         if (u.isEmpty() && on) {
@@ -406,7 +409,16 @@ bool setUserLogon(const QString& user, bool on, bool leaving)
             } else if (LogonViewRecNo > 0) {
                 closeViewRow(db, LogonViewRecNo);
             }
+            // The records of windows left without asking the server go
+            // with the logoff, or stay held with it not stored: the logon
+            // mark left then stands for them (LeftWithoutLogoff).
+            if (!on && LocksLeftHeld()) {
+                locksFreed = std::make_unique<LeftLocksFreed>(db);
+                locksFreed->commit();
+            }
             tx.commit();
+            if (locksFreed)
+                locksFreed->stored();
         }
     } catch (const QwError&) {
         if (on)
@@ -489,6 +501,15 @@ bool setUserLogon(const QString& user, bool on, bool leaving)
         }
         throw;
     }
+    // Records of windows left at a logoff that was not stored while this
+    // program went on.
+    if (LocksLeftHeld()) {
+        try {
+            FreeLocksLeftHeld();
+        } catch (const QwError&) {
+            LogUnshownException(std::current_exception(), QStringLiteral("登录时释放之前离开的视窗所锁定的资料"));
+        }
+    }
     if (wasOnline)
         ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
     return true;
@@ -497,6 +518,22 @@ bool setUserLogon(const QString& user, bool on, bool leaving)
 } // namespace
 
 bool ComputerIsLoggedOn(const QString& computer) { return fileIsHeld(presenceFile(computer)); }
+
+bool LeftWithoutLogoff(const QString& user, const QString& computer, const QString& folder)
+{
+    // Only within the open company: its users' marks and its computers'
+    // presence tell.
+    if (computer.trimmed().isEmpty() || user.trimmed().isEmpty() || !SysDatabase().isSet())
+        return false;
+    const QString company = Database::normalizeFolder(SysDatabase().dir());
+    if (company == Database::normalizeFolder(DataRootDir) || !Database::normalizeFolder(folder).startsWith(company))
+        return false;
+    if (ComputerIsLoggedOn(computer))
+        return false;
+    const ResultSet u = userRow(SysDatabase().get(), user);
+    return !u.isEmpty() && u.text(0, vgpass::kLogon) == QLatin1String("1")
+        && sameComputer(u.text(0, vgpass::kPcid), computer);
+}
 
 StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser)
 {

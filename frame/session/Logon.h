@@ -40,6 +40,12 @@ void LogOffLeaving(const QString& user);
 // A program of that computer has a user logged on to the open company now
 // (the computer's presence lock, which ends with the program however it ends).
 bool ComputerIsLoggedOn(const QString& computer);
+// The program in which `user` logged on at `computer` has gone without that
+// logoff stored (it left while the server could not be reached, or it
+// stopped): the user is still marked logged on there, and no program of that
+// computer is. What it held in `folder` (a folder of the open company)
+// holds nobody up any more.
+bool LeftWithoutLogoff(const QString& user, const QString& computer, const QString& folder);
 
 // Clears the marks of the computers for which `stale` is true: their record
 // locks in the open year and the company folder, their users' logon marks

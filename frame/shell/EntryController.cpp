@@ -341,17 +341,46 @@ void EntryController::Activate()
         m_master->refresh();
 }
 
+namespace {
+bool leavingProgram = false;
+} // namespace
+
+EntryController::LeavingProgram::LeavingProgram() : m_before(std::exchange(leavingProgram, true)) {}
+EntryController::LeavingProgram::~LeavingProgram() { leavingProgram = m_before; }
+
 bool EntryController::CloseQuery()
 {
     if (Busy())
         return false;
     if ((m_state != StBrowse || Modal) && IsEditing())
-        return Cancel();
+        return leavingProgram ? dropToLeave() : Cancel();
+    return true;
+}
+
+bool EntryController::dropToLeave()
+{
+    if (!CanDoAction(ActCancel))
+        return false;
+    if (m_state == StEdit && m_master)
+        LeaveLockHeld(*m_master, m_master->rowId());
+    // The window goes as it stands: its buffers, in this computer's work
+    // folder, go with it (Destroy), and nothing it showed is read again.
+    m_state = StBrowse;
+    if (Modal)
+        SetModalResult(MrCancel);
     return true;
 }
 
 void EntryController::Destroy()
 {
+    // A failed delete's record lock that no next step of this window will
+    // free (the server away since): it goes with the user's logoff.
+    if (const qint64 row = std::exchange(m_unlockPending, 0); row && m_master) {
+        try {
+            LeaveLockHeld(*m_master, row);
+        } catch (...) {
+        }
+    }
     if (m_buffer && m_buffer->isOpen()) {
         try {
             m_buffer->cancel();

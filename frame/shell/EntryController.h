@@ -166,6 +166,20 @@ public:
     void Show();                // OpenMode 3 runs New, 2 runs Edit
     void Activate();            // resends the status text; refreshes the master while browsing
     virtual bool CloseQuery();  // false keeps the window open (a declined cancel)
+    // For as long as this lives the program is being left (the main window
+    // closed, the user's logoff next): a window whose typing the user gives
+    // up goes without asking the server anything, which may be what the
+    // user leaves for; its record lock goes with the logoff (LeaveLockHeld).
+    class LeavingProgram {
+    public:
+        LeavingProgram();
+        ~LeavingProgram();
+        LeavingProgram(const LeavingProgram&) = delete;
+        LeavingProgram& operator=(const LeavingProgram&) = delete;
+
+    private:
+        bool m_before;
+    };
     virtual void Destroy();     // closes what Create opened and drops the buffers
 
     // ---- actions (false: refused, declined or nothing to do)
@@ -326,6 +340,9 @@ private:
     bool stillShown(const ShownRecord& shown);
     class SaveScope;
     void releaseBufferNames();
+    // CloseQuery while the program is left: the typing given up as the
+    // window goes, nothing read or freed on the server now.
+    bool dropToLeave();
 
     QPointer<Table> m_master;
     std::unique_ptr<Table> m_ownedMaster;

@@ -8,6 +8,8 @@
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
 #include "frame/session/Startup.h"
+#include "frame/shell/EntryController.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/shell/UiPort.h"
 #include "frame/shell/SessionHooks.h"
 #include "frame/ui/windows/ActionGuard.h"
@@ -570,14 +572,25 @@ bool TMainFm::WindowCloseAll()
 bool TMainFm::CloseToLeave()
 {
     // The windows holding typing are asked first: a "keep it" leaves every
-    // window open as it was, the user and the company too.
-    QList<QPointer<QMdiSubWindow>> subs;
-    for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
-        subs << s;
-    for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-        if (*it && HoldsTyping((*it)->widget()) && !(*it)->close())
-            return false;
-    return WindowCloseAll();
+    // window open as it was, the user and the company too. One given up
+    // goes without waiting for the server: the user may be leaving because
+    // it cannot be reached.
+    bool left = false;
+    {
+        const EntryController::LeavingProgram leaving;
+        QList<QPointer<QMdiSubWindow>> subs;
+        for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
+            subs << s;
+        left = true;
+        for (auto it = subs.rbegin(); left && it != subs.rend(); ++it)
+            if (*it && HoldsTyping((*it)->widget()) && !(*it)->close())
+                left = false;
+        left = left && WindowCloseAll();
+    }
+    // The user stays: what the windows given up held is freed now.
+    if (!left && LocksLeftHeld())
+        RunGuarded([] { FreeLocksLeftHeld(); });
+    return left;
 }
 
 void TMainFm::WindowCloseActive()

@@ -7,6 +7,8 @@
 #include "frame/session/Logon.h"
 #include "frame/session/Passwords.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
+#include "frame/data/Table.h"
 #include "frame/shell/SessionHooks.h"
 #include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
@@ -532,6 +534,51 @@ private Q_SLOTS:
         QCOMPARE(badouts().size(), 1);
         QCOMPARE(tuser(), 1);
         QVERIFY(!accountLocked(row));
+    }
+
+    // A record lock whose program ended without its user's logoff (killed,
+    // or left while the server could not be reached) holds nobody up: the
+    // next user to edit the record takes it, without a word. One of a
+    // program still logged on, or of a user never logged on there, still
+    // refuses.
+    void aLockOfAProgramGoneWithoutItsLogoffIsTaken_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("program gone without its logoff") << "gone" << true;
+        QTest::newRow("program still logged on") << "running" << false;
+        QTest::newRow("user never logged on there") << "never" << false;
+    }
+    void aLockOfAProgramGoneWithoutItsLogoffIsTaken()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, taken);
+        WorkstationLogon other(*root, "PC-X");
+        QCOMPARE(other.reply(), QString("READY"));
+        if (holder != "never") {
+            other.send("LOGON 李四 pw-li");
+            QCOMPARE(other.reply(), QString("ON"));
+        }
+        if (holder == "gone")
+            other.kill();
+        const qint64 row = lockAccountAs("6101", "李四", "PC-X");
+        QVERIFY(SetUserLogon("王小明", true));
+        Table account(root->yearDb(), "ACSBJ");
+        account.open();
+        QVERIFY(account.locate("SBJ_NO", "6101"));
+        port->clear();
+        QCOMPARE(EditLock(account, QStringLiteral("科目 6101")), taken);
+        QCOMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(),
+                 taken ? QString() : QStringLiteral("目前 科目 6101 正使用中..."));
+        const ResultSet lock = Query(root->yearDb(), "LOCKREC").where(Cond::eq("ROW_ID", row)).exec();
+        QCOMPARE(lock.size(), 1);
+        QCOMPARE(lock.text(0, "USERNAME") + '@' + lock.text(0, "PCID"),
+                 taken ? QStringLiteral("王小明@PC-A") : QStringLiteral("李四@PC-X"));
+        if (taken) {
+            QVERIFY(EditUnlock(account));
+            QVERIFY(!accountLocked(row));
+        }
+        QVERIFY(SetUserLogon("王小明", false));
     }
 
     // The administrator clears what computers that are gone left behind,
