@@ -580,6 +580,10 @@ auto Database::serverStep(const QString& sql, Step&& step) -> decltype(step())
         const QString where = QDir::toNativeSeparators(m_folder);
         if (m_lossKind == int(ServerLink::Loss::Cancelled))
             throw EAppErr(QStringLiteral("已停止等候资料库伺服器, 资料目录 %1 的这项工作未完成").arg(where));
+        if (m_settingUp) {
+            m_setupCut = true;   // told by the wait for the new connection
+            throw;
+        }
         if (!rerun)
             throw EDbError(QStringLiteral("与资料库伺服器的连线已中断, 资料目录 %1 的这项写入是否已存入不明; "
                                           "请在伺服器恢复后查看资料")

@@ -454,6 +454,11 @@ private:
     mutable int m_lossKind = 0;
     mutable QString m_lossCode;        // the server's code for why it ended the session
     bool m_reading = false;            // a read outside a transaction is under way (serverStep)
+    // A new connection is being set up (its settings, the old session
+    // ended): nothing of the work waiting for it has been sent, so a cut
+    // then stored nothing of it (m_setupCut says one came).
+    bool m_settingUp = false;
+    bool m_setupCut = false;
     mutable qint64 m_lossWaitedMs = 0;
     mutable int m_lossDoubt = 0;       // ServerLink::Doubt: why the server could not be asked meanwhile
     mutable QString m_lossDoubtText;

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -364,6 +365,8 @@ void Database::connectServer()
         script << QStringLiteral("SET default_transaction_read_only TO on");
     script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint "
                              "FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+    const bool settingUp = std::exchange(m_settingUp, true);
+    const auto setUp = qScopeGuard([this, settingUp] { m_settingUp = settingUp; });
     QSqlQuery session = exec(script.join(QStringLiteral("; ")));
     if (session.next()) {
         m_backendPid = session.value(0).toLongLong();
@@ -434,6 +437,14 @@ void Database::reconnectIfLost(bool forSave)
                                .arg(where),
                            e.detail());
         default:
+            // Cut while the new connection was set up, before anything of
+            // the work was sent on it: none of it is stored.
+            if (std::exchange(m_setupCut, false) && m_connectFailure == ConnectFailure::None && forSave)
+                throw ESaveCut(ESaveCut::NotSaved, false,
+                               inWorkWords(QStringLiteral("%1, 资料目录 %2 的资料未存档: 这次存档的修改没有任何部分留在伺服器上; "
+                                                          "请确认伺服器及网路正常后再存档一次")
+                                               .arg(cutWords(), where)),
+                               e.detail());
             throw;   // refused: not a matter of waiting
         }
     }
@@ -445,6 +456,7 @@ void Database::reconnectNow()
     const qint64 oldStart = m_backendStart;
     dropConnection();
     m_lost = false;
+    m_setupCut = false;
     try {
         connectServer();
         endOldSession(oldPid, oldStart);

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace qw {
 
@@ -507,6 +509,8 @@ void Database::endOldSession(qint64 pid, qint64 started)
     // It may still hold the folder's save lock, in a transaction whose
     // connection is gone; gone already after a restart (no such session).
     try {
+        const bool settingUp = std::exchange(m_settingUp, true);
+        const auto setUp = qScopeGuard([this, settingUp] { m_settingUp = settingUp; });
         exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? "
                             "AND (extract(epoch FROM backend_start) * 1000000)::bigint = ?"),
              {pid, started});

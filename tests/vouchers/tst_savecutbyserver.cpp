@@ -17,6 +17,8 @@
 #include "vouchers/StagedVoucherWriter.h"
 #include "vouchers/VoucherStatus.h"
 
+#include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -1053,6 +1055,54 @@ private Q_SLOTS:
         QCOMPARE(port->errors, QStringList());
         QCOMPARE(w.controller->State(), int(StBrowse));
         QCOMPARE(w.stored(), QStringLiteral("\n\nlog:\n"));
+    }
+
+    // The server restarted just as a save sets up the new connection its
+    // transaction begins on, before anything of the save was sent on it:
+    // the save is told as not stored (nothing of it can be), not as of
+    // unknown outcome; the window keeps the typing, and its next F11 with
+    // the server back stores it once.
+    void restartCatchingTheSavesNewConnectionSaysItWasNotStored()
+    {
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString typed = w.typed();
+        // The voucher folder's new connection is cut, known by the schema it sets.
+        QFile marker(root->yearDir() + Database::serverMarkerFileName());
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        const QByteArray setUp = "SET search_path TO \"" + marker.readAll().trimmed() + '"';
+        // Once the save has read what it checks, and asks: the server ends
+        // the workstation's sessions, so its transaction needs a new connection.
+        port->onMessage = [this](const QString& text) {
+            if (text != kAsk)
+                return;
+            const QString admin = m_cut.admin();
+            const QString ours = QStringLiteral("FROM pg_stat_activity WHERE application_name LIKE 'qiwu@%'");
+            qwtest::AskServer(admin, QStringLiteral("SELECT count(pg_terminate_backend(pid)) ") + ours);
+            while (qwtest::AskServer(admin, QStringLiteral("SELECT count(*) ") + ours) != QStringLiteral("0"))
+                QThread::msleep(20);
+        };
+        port->clear();
+        bool saved = true;
+        saveCut(setUp, ServerRelay::Cut::Hold, "restarted", saved);
+        port->onMessage = nullptr;
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!saved);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(QStringLiteral("资料未存档")) && !port->errors[0].contains(QStringLiteral("不明")),
+                 qPrintable(port->errors[0]));
+        QCOMPARE(w.controller->State(), int(StNew));
+        QCOMPARE(w.typed(), typed);
+
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.stored(), w.afterNew);
     }
 
     // A delete stored whose re-read could not finish leaves the deleted
