@@ -40,7 +40,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace qw;
 
@@ -372,6 +374,13 @@ private Q_SLOTS:
                 add("Ctrl+V", QStringLiteral("１２３"), 250.5, QStringLiteral("'１２３' 不是有效的数值"));
             add("Ctrl+V", "12.345", rate ? 12.345 : 250.5, rate ? QString() : two);
             add("Ctrl+V", " 1,234.5\n", 1234.5, QString());
+            // A line end or a tab beside a thousands separator is a blank
+            // there: the amount is right, and nothing hidden stays typed.
+            for (const auto& [name, pasted, kept] : {std::tuple{"a line end after a separator", ",\r64", 64.0},
+                                                     {"a line end before separators", "1\r,,,,,", 1.0},
+                                                     {"a tab after a separator", ",\t64", 64.0}})
+                QTest::addRow("%s, Ctrl+V: %s", place, name) << w << "Ctrl+V" << QString::fromLatin1(pasted) << kept
+                                                             << QString();
             // Nothing to paste changes nothing: it once blanked the amount.
             add("Ctrl+V", "", 250.5, QString());
             // The other ways to paste in the two windows the amounts were
@@ -432,6 +441,12 @@ private Q_SLOTS:
         }
         QCOMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(), message);
         QCOMPARE(port->messages.size(), message.isEmpty() ? 0 : 1);
+        // What the cell holds is what typing could have put there.
+        if (auto* line = qobject_cast<QLineEdit*>(edit.get())) {
+            const QString held = line->text();
+            QVERIFY2(std::none_of(held.begin(), held.end(), [](QChar c) { return c.category() == QChar::Other_Control; }),
+                     held.toUtf8().toPercentEncoding().constData());
+        }
         // The cell is still typed into: Enter gives it to the grid.
         QTRY_COMPARE(QApplication::focusWidget(), edit.get());
         typeAsUser("\n");

@@ -84,8 +84,11 @@ public:
             m_edit->insert(OneLineText(given));
             return true;
         }
-        // A figure copied from a sheet or a report comes with blanks or a line end.
-        const QString text = given.trimmed();
+        // A figure copied from a sheet or a report comes with blanks or a
+        // line end. One inside it (beside a thousands separator) is a blank
+        // there, as it is in a text (OneLineText): the amount never keeps a
+        // character typing could not have put there.
+        const QString text = OneLineText(given).trimmed();
         // What the paste replaces counts for nothing: "12.345" over a whole
         // amount adds three decimals.
         const NumberTextCheck check = CheckNumberText(textWith(m_edit, QString()), textWith(m_edit, text),
