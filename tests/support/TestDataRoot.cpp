@@ -553,8 +553,11 @@ TestDataRoot::TestDataRoot(int year, const QString& user) : m_year(year)
     if (p.onServer()) {
         m_root = ServerPlaces::instance().take();
     } else {
+        // The root in a folder of its own: what the program makes beside
+        // its data root (the network control folder) goes with the fixture.
         m_dir = std::make_unique<QTemporaryDir>();
-        m_root = m_dir->path() + QLatin1Char('/');
+        m_root = m_dir->path() + QStringLiteral("/books/");
+        QDir().mkpath(m_root);
     }
     qw::DataRootDir = root();
     qw::DbIniDir = root() + QStringLiteral("DB_INI/");
