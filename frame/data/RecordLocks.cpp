@@ -263,15 +263,36 @@ void FreeLocksLeftHeld()
 
 bool EditUnlock(Table& t)
 {
+    return EditUnlock(t, t.rowId());
+}
+
+bool EditUnlock(Table& t, qint64 lockedRow)
+{
     if (t.state() != Table::State::Browse) {
         ShowMsg(stateMessage(t), 2);
         return false;
     }
-    if (t.hasField(kLockField) && t.hasRecord()) {
-        setLockFlag(t, false, false);
-        t.refresh();
+    if (t.hasField(kLockField) && lockedRow) {
+        FreeRecordLock(t.databasePtr(), t.tableName(), lockedRow);
+        if (t.hasRecord())
+            t.refresh();
     }
     return true;
+}
+
+void FreeRecordLock(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId)
+{
+    if (!db || !rowId || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
+        return;
+    Transaction tx(db);   // the flag and its holder go together
+    db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
+            {rowId}, table);
+    // Also when no row was there to free: a record deleted while locked
+    // leaves its holder to go here.
+    recordHolder(db, table, rowId, false);
+    tx.commit();
+    db->touch();
 }
 
 void InitNewRecord(Table& t)

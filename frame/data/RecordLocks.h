@@ -35,6 +35,13 @@ constexpr int kEditRetries = 23;
 // freed and taken. Messages are shown here.
 bool EditLock(Table& t, const QString& description);
 bool EditUnlock(Table& t);
+// EditUnlock of the row the lock was taken on (its row id), wherever the
+// cursor stands by then.
+bool EditUnlock(Table& t, qint64 lockedRow);
+// Frees the record lock of a row: its flag, and its holder row also when
+// the record has been deleted meanwhile (by the delete the lock was taken
+// for, or by another user's).
+void FreeRecordLock(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId);
 // Takes the record lock of the current row without a word: false while
 // anyone else (another window or workstation) holds it. True when the table
 // has no lock flag.

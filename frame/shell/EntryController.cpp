@@ -469,6 +469,7 @@ bool EntryController::Edit()
     }
     if (!EditLock(*m_master, m_baseCaption))
         return false;
+    m_lockedRow = m_master->rowId();
     m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     m_readRow = m_master->rowValues();
     try {
@@ -480,7 +481,7 @@ bool EntryController::Edit()
         if (m_state != StEdit) {
             try {
                 CancelEdit();
-                EditUnlock(*m_master);
+                EditUnlock(*m_master, std::exchange(m_lockedRow, 0));
             } catch (...) {
             }
         }
@@ -488,7 +489,7 @@ bool EntryController::Edit()
     }
     if (m_state != StEdit) {
         CancelEdit();
-        EditUnlock(*m_master);
+        EditUnlock(*m_master, std::exchange(m_lockedRow, 0));
         return false;
     }
     return true;
@@ -506,10 +507,12 @@ bool EntryController::Delete()
     const bool empty = m_master->isEmpty();
     // A record another workstation is editing cannot be deleted under it.
     bool locked = false;
+    qint64 lockedRow = 0;
     if (!empty) {
         if (!EditLock(*m_master, m_baseCaption))
             return false;
         locked = true;
+        lockedRow = m_master->rowId();
     }
     // False when the lock could not be freed (the server not answering).
     auto unlock = [&] {
@@ -519,7 +522,7 @@ bool EntryController::Delete()
         try {
             if (m_master->isEditing())
                 m_master->cancel();
-            EditUnlock(*m_master);
+            EditUnlock(*m_master, lockedRow);
         } catch (...) {
             return false;
         }
@@ -555,6 +558,8 @@ bool EntryController::Delete()
             m_afterWrite.clear();
             scope = std::make_unique<SaveScope>(SaveDatabases(), false, m_master->tableName());
             WriteRecord(WkDelete);
+            // The record goes, and its lock with it.
+            FreeRecordLock(m_master->databasePtr(), m_master->tableName(), lockedRow);
             WriteChangeLog(m_beforeImage);
             FlushSnapshot(m_detailImage);
             partly = scope->commitSayingWhatWasNot();
@@ -574,11 +579,11 @@ bool EntryController::Delete()
             // Freed once the server answers again (rereadStored), also
             // when 取消 stopped the delete and the server then did not answer.
             if (m_serverAway && locked) {
-                m_unlockPending = m_master->rowId();
+                m_unlockPending = lockedRow;
                 locked = false;
             }
             if (!unlock())
-                m_unlockPending = deletingRow;
+                m_unlockPending = lockedRow;
             if (m_state != prev)
                 SetFormState(prev);
             // A delete the server could not confirm is looked up at the
@@ -669,7 +674,7 @@ bool EntryController::Save()
                 RequireAsShown(m_master->databasePtr(), p.record, p.shown);
             WriteRecord(kind);
             if (kind == StEdit) {
-                EditUnlock(*m_master);
+                EditUnlock(*m_master, m_lockedRow);
                 WriteChangeLog(m_beforeImage);
                 FlushSnapshot(m_detailImage);
             }
@@ -736,6 +741,7 @@ void EntryController::tellAfterWrite()
 
 void EntryController::finishSaved(int kind)
 {
+    m_lockedRow = 0;   // freed with what was stored
     // Stored: whatever fails from here on (reading back what was stored,
     // with the server away) never makes it a failed save. The window leaves
     // its saving state and shows what it saved until it can read it back.
@@ -866,8 +872,8 @@ bool EntryController::rereadStored(bool mustSucceed)
             } catch (const EDbError&) {
                 there = false;
             }
-            if (there && m_unlockPending)
-                EditUnlock(*row);
+            if (m_unlockPending)
+                EditUnlock(*row, m_unlockPending);
             m_unlockPending = 0;
             deletedAfterAll = m_lostDelete && !there;
         }
@@ -962,7 +968,7 @@ void EntryController::endConflictingEdit()
         CancelEdit();
         if (m_master->isEditing())
             m_master->cancel();
-        EditUnlock(*m_master);
+        EditUnlock(*m_master, std::exchange(m_lockedRow, 0));
         m_master->refresh();
     } catch (...) {
     }
@@ -980,8 +986,10 @@ bool EntryController::Cancel()
         // The record is freed first, and on a server what the window goes
         // back to is read: while the server cannot be reached the window
         // keeps its edit and what was typed, to cancel or save later.
-        if (prev == StEdit)
-            EditUnlock(*m_master);
+        if (prev == StEdit) {
+            EditUnlock(*m_master, m_lockedRow);
+            m_lockedRow = 0;
+        }
         if (m_master->databasePtr()->onServer())
             RereadStoredTables();
         CancelEdit();

@@ -356,6 +356,7 @@ private:
     QString m_excluded;
     QString m_logUserName;
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
+    qint64 m_lockedRow = 0;  // the row whose record lock the edit holds
     bool m_rereadPending = false;   // a failed write left the stored tables to read again
     int m_finishPending = 0;        // ... or a committed one its FinishWrite (its kind)
     qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)

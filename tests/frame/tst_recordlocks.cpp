@@ -121,6 +121,47 @@ private Q_SLOTS:
         QVERIFY(!lockFlag("A1"));
     }
 
+    // The lock an edit took is freed on its own row wherever the cursor has
+    // gone since: read again after the record was deleted, or moved on, it
+    // stands on the next record, whose lock another user holds and keeps.
+    // A deleted record's holder goes with its lock.
+    void unlockFreesTheRowItLocked_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("record deleted meanwhile") << true;
+        QTest::newRow("cursor moved on") << false;
+    }
+    void unlockFreesTheRowItLocked()
+    {
+        QFETCH(bool, deleted);
+        Table t(db, "TLOCK");
+        t.open();
+        QVERIFY(t.findKey({"A2"}));
+        QVERIFY(EditLock(t, "记录A2"));
+        const qint64 row = t.rowId();
+        CurrentUserName = "CLERK2";
+        Table other(db, "TLOCK");
+        other.open();
+        QVERIFY(other.findKey({"A3"}));
+        QVERIFY(EditLock(other, "记录A3"));
+        CurrentUserName = "CLERK";
+        QCOMPARE(Query(db, "LOCKREC").exec().size(), 2);
+        if (deleted) {
+            DeleteRows(db, "TLOCK", Cond::eq("CODE", "A2"));
+            t.refresh();
+        } else {
+            t.next();
+        }
+        QCOMPARE(t.field("CODE").asString(), QString("A3"));
+        QVERIFY(EditUnlock(t, row));
+        QVERIFY(lockFlag("A3"));
+        QVERIFY(!lockFlag("A2"));
+        const ResultSet holders = Query(db, "LOCKREC").exec();
+        QCOMPARE(holders.size(), 1);
+        QCOMPARE(holders.text(0, "USERNAME"), QString("CLERK2"));
+        QCOMPARE(holders.value(0, "ROW_ID").toLongLong(), other.rowId());
+    }
+
     void lockNeedsBrowseStateAndALockField()
     {
         Table t(db, "TLOCK");
