@@ -1,7 +1,8 @@
 // A record lock lasts as long as the step of the window that took it: the
 // record's LOCKFLD and the row naming its holder in LOCKREC go when the edit
 // is saved or cancelled, when the window closes, and with the record its
-// delete removes. One user's window never frees a lock another user holds.
+// delete removes. One user's window never frees a lock another user holds;
+// the lock of a program that died gives way to ADMIN's take-over.
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/EntryController.h"
@@ -92,6 +93,12 @@ public:
         m_p.waitForBytesWritten(5000);
         return reply();
     }
+    // The program dies (killed, the computer off) in the middle of its edit.
+    void kill()
+    {
+        m_p.kill();
+        m_p.waitForFinished(60000);
+    }
     // The program ends as the user leaves it.
     void quit()
     {
@@ -132,7 +139,7 @@ private Q_SLOTS:
     void init() { openBooksForLi(); }
     void cleanup() { closeBooksOfLi(); }
 
-    // Added through the window, then edited and cancelled, edited and the
+    // Added through the window, then edited and saved, cancelled or the
     // window closed, or deleted: nothing of the lock stays behind once the
     // window is gone (a deleted voucher or account used to leave its
     // holder's row for good).
@@ -141,7 +148,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("ending");
         for (const QString& window : QStringList{"凭证作业", "会计科目建档", "固定资产分类"})
-            for (const QString& ending : QStringList{"删除", "取消", "关闭"})
+            for (const QString& ending : QStringList{"删除", "存档", "取消", "关闭"})
                 QTest::newRow(qPrintable(window + ", " + ending)) << window << ending;
     }
     void aLockEndsWithTheStepThatTookIt()
@@ -164,8 +171,10 @@ private Q_SLOTS:
             QCOMPARE(w->controller()->State(), int(StEdit));
             QVERIFY(locked(kind.table, kind.keyField, key));
             QCOMPARE(holders(), QStringList{kind.table + " LI"});
-            port->answer(1);   // the cancel asked on the way
-            if (ending == "取消")
+            port->answer(1);   // the save or the cancel asked on the way
+            if (ending == "存档")
+                w->SaveAc->trigger();
+            else if (ending == "取消")
                 w->CancelAc->trigger();
             else
                 QVERIFY(w->close());
@@ -218,6 +227,49 @@ private Q_SLOTS:
         wang.quit();
         QCOMPARE(holders(), QStringList());
         QVERIFY(!Query(db, "ACSBJ").where(Cond::eq("LOCKFLD", true)).exists());
+    }
+
+    // LI's program dies while it edits 6102: its lock stays, WANG is refused
+    // the account, and ADMIN takes the lock over. Once ADMIN's edit ends
+    // nothing of the dead program's lock is left, and WANG edits.
+    void aDeadProgramsLockGivesWayToTheAdministrator()
+    {
+        {
+            EditingProgram li(*root, "LI", "ACSBJ", "6102", QStringLiteral("会计科目建档"));
+            QCOMPARE(li.reply(), QString("EDITING"));
+            li.kill();
+        }
+        QCOMPARE(holders(), QStringList{"ACSBJ LI"});
+        grantAll(root->companyDb(), "WANG");
+        TACSBJFm w;
+        QVERIFY(w.entry()->MasterDataSet()->findKey({"6102"}));
+        const QString held = QStringLiteral("目前 会计科目建档 正使用中...");
+
+        CurrentUserName = "WANG";
+        port->clear();
+        w.EditAc->trigger();
+        QCOMPARE(w.entry()->State(), int(StBrowse));
+        QCOMPARE(port->lastMessage(), held);
+
+        CurrentUserName = "ADMIN";
+        port->clear();
+        w.EditAc->trigger();
+        QCOMPARE(w.entry()->State(), int(StEdit));
+        QCOMPARE(port->lastMessage(), held + QStringLiteral(" ADMIN 强制修改!!!"));
+        QCOMPARE(holders(), QStringList{"ACSBJ ADMIN"});
+        port->answer(1);
+        w.CancelAc->trigger();
+        QCOMPARE(holders(), QStringList());
+        QVERIFY(!locked("ACSBJ", "SBJ_NO", "6102"));
+
+        CurrentUserName = "WANG";
+        port->clear();
+        w.EditAc->trigger();
+        QCOMPARE(w.entry()->State(), int(StEdit));
+        QCOMPARE(holders(), QStringList{"ACSBJ WANG"});
+        port->answer(1);
+        w.CancelAc->trigger();
+        QCOMPARE(holders(), QStringList());
     }
 };
 
