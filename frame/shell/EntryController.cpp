@@ -361,8 +361,9 @@ bool EntryController::dropToLeave()
 {
     if (!CanDoAction(ActCancel))
         return false;
-    if (m_state == StEdit && m_master)
-        LeaveLockHeld(*m_master, m_master->rowId());
+    // The row the edit locked: the table may stand on another since.
+    if (m_state == StEdit && m_master && m_lockedRow)
+        LeaveLockHeld(*m_master, std::exchange(m_lockedRow, 0));
     // The window goes as it stands: its buffers, in this computer's work
     // folder, go with it (Destroy), and nothing it showed is read again.
     m_state = StBrowse;
