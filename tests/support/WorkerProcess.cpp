@@ -50,13 +50,19 @@ bool WorkerAwaitGo()
 
 int RunWorker(int argc, char** argv, const std::function<int(const QStringList&)>& job)
 {
+    return RunWorker(argc, argv, WorkerJobs{{QStringLiteral("run"), job}});
+}
+
+int RunWorker(int argc, char** argv, const WorkerJobs& jobs)
+{
     QCoreApplication app(argc, argv);
     YesWorkerPort port;
     qw::SetUiPort(&port);
     const QStringList a = app.arguments();
     try {
-        if (a.value(1) == QLatin1String("run"))
-            return job(a);
+        for (const auto& [word, job] : jobs)
+            if (a.value(1) == word)
+                return job(a);
     } catch (const qw::QwError& e) {
         WorkerSay(QStringLiteral("ERROR:") + e.message());
         return 3;

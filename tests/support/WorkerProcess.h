@@ -6,10 +6,12 @@
 #include "frame/shell/UiPort.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace qwtest {
 
@@ -20,6 +22,9 @@ bool WorkerAwaitGo();
 // Runs `job` for "run <args...>" under a port that answers every question
 // yes, turning an exception into an ERROR line and exit code 3.
 int RunWorker(int argc, char** argv, const std::function<int(const QStringList&)>& job);
+// The same for a program of several jobs, each run for "<its word> <args...>".
+using WorkerJobs = QList<std::pair<QString, std::function<int(const QStringList&)>>>;
+int RunWorker(int argc, char** argv, const WorkerJobs& jobs);
 
 // Test side.
 QString WorkerProgram(const QString& name);   // in the test binaries' folder
