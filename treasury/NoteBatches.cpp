@@ -22,13 +22,14 @@ namespace {
 
 Cond open() { return Cond::eq(ckrec::kStatus, 0) && Cond::eq(ckrec::kDelFlag, false); }
 
-// The notes of one due date that are still open, in the order listed.
-std::vector<QVariantMap> openNotes(const NoteTables& k, const std::vector<QString>& tickets)
+// The notes of one due date that are still open and due then, in the order listed.
+std::vector<QVariantMap> openNotes(const NoteTables& k, const std::vector<QString>& tickets, const QDate& due)
 {
     std::vector<QVariantMap> out;
     const auto db = DataDatabase().get();
     for (const QString& t : tickets) {
-        const ResultSet rs = Query(db, k.table).where(Cond::eq(ckrec::kTicket, t) && open()).exec();
+        const ResultSet rs =
+            Query(db, k.table).where(Cond::eq(ckrec::kTicket, t) && open() && Cond::eq(ckrec::kDueDa, due)).exec();
         if (rs.isEmpty())
             continue;
         QVariantMap row;
@@ -52,15 +53,19 @@ void markCollected(const NoteTables& k, const std::vector<QVariantMap>& notes, c
             .exec();
 }
 
-// The notes still open among those given (another workstation may have collected some).
+// Whether the notes given are all still open and as the voucher takes them:
+// due on the day it is dated, of the amount and bank account it books
+// (another workstation may have collected or changed some).
 std::function<bool()> allStillOpen(const NoteTables& k, const std::vector<QVariantMap>& notes)
 {
     return [&k, &notes] {
-        for (const QVariantMap& n : notes)
-            if (!Query(DataDatabase().get(), k.table)
-                     .where(Cond::eq(ckrec::kTicket, n.value(ckrec::kTicket)) && open())
-                     .exists())
+        for (const QVariantMap& n : notes) {
+            Cond asRead = Cond::eq(ckrec::kTicket, n.value(ckrec::kTicket)) && open();
+            for (const QString& f : {ckrec::kDueDa, ckrec::kTicAmt, ckrec::kSbjNo})
+                asRead &= Cond::eq(f, n.value(f));
+            if (!Query(DataDatabase().get(), k.table).where(asRead).exists())
                 return false;
+        }
         return true;
     };
 }
@@ -85,7 +90,7 @@ void requireNumbers(const NoteTables& k, const std::vector<std::pair<QDate, std:
 {
     QMap<QDate, int> needed;
     for (const auto& [due, tickets] : groups)
-        if (!openNotes(k, tickets).empty())
+        if (!openNotes(k, tickets, due).empty())
             ++needed[due];
     for (auto it = needed.cbegin(); it != needed.cend(); ++it)
         RequireVoucherNumbers(DataDatabase().get(), it.key(), it.value(), combined);
@@ -238,7 +243,7 @@ BatchCount CollectNotesRec(const std::vector<NoteBatchList::Entry>& list)
     return runBatch(QStringLiteral("托兑中..., 请稍待"), QStringLiteral("共托兑 %1 张票据."), false, [&](BatchCount& n) {
         for (const auto& [due, tickets] : groups) {
             StepProgress(stepText(due, QStringLiteral("托兑中...")));
-            const std::vector<QVariantMap> notes = openNotes(k, tickets);
+            const std::vector<QVariantMap> notes = openNotes(k, tickets, due);
             if (notes.empty())
                 continue;
             GeneratedVoucher g;
@@ -281,7 +286,7 @@ BatchCount CashNotesPay(const std::vector<NoteBatchList::Entry>& list, bool comb
                     [&](BatchCount& n) {
         for (const auto& [due, tickets] : groups) {
             StepProgress(stepText(due, word));
-            const std::vector<QVariantMap> notes = openNotes(k, tickets);
+            const std::vector<QVariantMap> notes = openNotes(k, tickets, due);
             if (notes.empty())
                 continue;
             GeneratedVoucher g;

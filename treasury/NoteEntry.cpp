@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueTreasury.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/rules/Amounts.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
@@ -62,42 +63,7 @@ NoteEntryController::NoteEntryController(NoteSide side, QObject* parent)
 {
     const bool r = m_k.receivable();
     auto t = std::make_unique<Table>(DataDatabase().get(), m_k.table);
-    QList<std::pair<QString, QString>> labels{
-        {ckrec::kTicket, kTicketLabel},
-        {ckrec::kTicAmt, QStringLiteral("票面金额")},
-        {m_k.dateField(0), m_k.issueCaption},
-        {ckrec::kDueDa, QStringLiteral("票到期日")},
-        {m_k.voucherField(0), QStringLiteral("提列凭证")},
-        {m_k.partnerNo, r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
-        {m_k.partnerAb, r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
-        {m_k.slipNo, r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单")},
-        {ckrec::kSbjNo, QStringLiteral("托收银行")},
-        {ckrec::kStatus, QStringLiteral("票据状态")},
-        {ckrec::kDelFlag, QStringLiteral("作废状态")},
-        {ckrec::kUsername, QStringLiteral("原建档者")},
-    };
-    if (r) {
-        labels << std::pair{ckrec::kRec1Da, QStringLiteral("托收兑现日")}
-               << std::pair{ckrec::kRec1No, QStringLiteral("托兑日凭证")}
-               << std::pair{ckrec::kRec2Da, QStringLiteral("现金兑现日")}
-               << std::pair{ckrec::kRec2No, QStringLiteral("现兑日凭证")}
-               << std::pair{ckrec::kRec3Da, QStringLiteral("退  票  日")}
-               << std::pair{ckrec::kRec3No, QStringLiteral("退票日凭证")}
-               << std::pair{ckrec::kRec4Da, QStringLiteral("申请贴现日")}
-               << std::pair{ckrec::kRec4No, QStringLiteral("贴现日凭证")}
-               << std::pair{ckrec::kRec5Da, QStringLiteral("银行放款日")}
-               << std::pair{ckrec::kRec5No, QStringLiteral("放款日凭证")}
-               << std::pair{ckrec::kRec6Da, QStringLiteral("还  款  日")}
-               << std::pair{ckrec::kRec6No, QStringLiteral("还款日凭证")}
-               << std::pair{ckrec::kPasAmt, QStringLiteral("贴  现  额")}
-               << std::pair{ckrec::kPasInt, QStringLiteral("贴  现  息")};
-    } else {
-        labels << std::pair{ckpay::kPay1Da, QStringLiteral("兑 现 日")}
-               << std::pair{ckpay::kPay1No, QStringLiteral("兑现日凭证")}
-               << std::pair{ckpay::kPay3Da, QStringLiteral("退 票 日")}
-               << std::pair{ckpay::kPay3No, QStringLiteral("退票日凭证")};
-    }
-    for (const auto& [f, l] : labels)
+    for (const auto& [f, l] : m_k.labels)
         t->field(f).props().displayLabel = l;
     // The void flag reads as words, also while the note is edited.
     const auto voidWords = [](Table& d) {
@@ -439,7 +405,14 @@ bool NoteEntryController::CanChangeState()
 {
     if (State() != StBrowse || MasterDataSet()->isEmpty() || !CanDoAction(ActNoteState))
         return false;
-    CheckNoteStateChange(m_k.side, ReadNote(m_k, CurrentTicket()));
+    // Decided on the note as stored, which the window shows from here on:
+    // before a refusal is told, and as the dialog's starting state.
+    const QString ticket = ShownNote().value(ckrec::kTicket).toString();
+    const QVariantMap stored = ReadNote(m_k, ticket);
+    MasterDataSet()->refresh();
+    if (stored.isEmpty())
+        throw ERecordGone(StoredNote(m_k, ticket).words, m_k.table);
+    CheckNoteStateChange(m_k.side, stored);
     return true;
 }
 
@@ -461,16 +434,18 @@ void NoteEntryController::ApplyState(const QVariantMap& shown, const NoteStateCh
     MasterDataSet()->refresh();
 }
 
-bool NoteEntryController::ToggleVoid()
+bool NoteEntryController::ToggleVoid() { return ToggleVoid(ShownNote()); }
+
+bool NoteEntryController::ToggleVoid(const QVariantMap& shown)
 {
-    Table& m = *MasterDataSet();
-    if (!m.hasRecord())
+    if (shown.isEmpty())
         return false;
-    const bool voided = m.field(ckrec::kDelFlag).asBoolean();
+    const bool voided = shown.value(ckrec::kDelFlag).toBool();
     if (ShowMsg(voided ? QStringLiteral("是否确定回复此张票据？") : QStringLiteral("是否确定作废此张票据？"), 3) != 1)
         return false;
+    Table& m = *MasterDataSet();
     try {
-        SetNoteVoided(m_k, CurrentTicket(), voided, !voided);
+        SetNoteVoided(m_k, shown, !voided);
     } catch (...) {
         m.refresh();
         throw;

@@ -71,13 +71,18 @@ public:
 
     // 传输, 票态 (check, then apply), 作废 (toggle or delete).
     int Transfer();
+    // 票态 may open: decided on the note as stored, which the window shows
+    // before a refusal is told.
     bool CanChangeState();
     // The note as the window shows it (its row as read), which 票态 is
     // written over.
     QVariantMap ShownNote();
     void ApplyState(const QVariantMap& shown, const NoteStateChoice& choice);
     bool CanVoid() { return State() == StBrowse && CanDoAction(ActNoteVoid); }
+    // 作废's toggle over the note as the window showed it when the user
+    // chose it (`shown`, ShownNote() then); without it, as it shows it now.
     bool ToggleVoid();
+    bool ToggleVoid(const QVariantMap& shown);
     bool DeleteNote();
     bool CanRunAction(int action) { return State() == StBrowse && CanDoAction(action); }
 

@@ -39,10 +39,53 @@ NoteTables make(NoteSide side)
     k.marker = r ? QStringLiteral("应收票据转入") : QStringLiteral("应付票据转入");
     k.rightCode = r ? QStringLiteral("029") : QStringLiteral("030");
     k.stages = r ? QList<int>{0, 1, 2, 3, 4, 5, 6} : QList<int>{0, 1, 3};
+    k.labels = {
+        {ckrec::kTicket, QStringLiteral("票据号码")},
+        {ckrec::kTicAmt, QStringLiteral("票面金额")},
+        {k.dateField(0), k.issueCaption},
+        {ckrec::kDueDa, QStringLiteral("票到期日")},
+        {k.voucherField(0), QStringLiteral("提列凭证")},
+        {k.partnerNo, r ? QStringLiteral("客户代号") : QStringLiteral("厂商代号")},
+        {k.partnerAb, r ? QStringLiteral("客户简称") : QStringLiteral("厂商简称")},
+        {k.slipNo, r ? QStringLiteral("收 款 单") : QStringLiteral("付 款 单")},
+        {ckrec::kSbjNo, QStringLiteral("托收银行")},
+        {ckrec::kStatus, QStringLiteral("票据状态")},
+        {ckrec::kDelFlag, QStringLiteral("作废状态")},
+        {ckrec::kUsername, QStringLiteral("原建档者")},
+    };
+    if (r) {
+        k.labels << std::pair{ckrec::kRec1Da, QStringLiteral("托收兑现日")}
+                 << std::pair{ckrec::kRec1No, QStringLiteral("托兑日凭证")}
+                 << std::pair{ckrec::kRec2Da, QStringLiteral("现金兑现日")}
+                 << std::pair{ckrec::kRec2No, QStringLiteral("现兑日凭证")}
+                 << std::pair{ckrec::kRec3Da, QStringLiteral("退  票  日")}
+                 << std::pair{ckrec::kRec3No, QStringLiteral("退票日凭证")}
+                 << std::pair{ckrec::kRec4Da, QStringLiteral("申请贴现日")}
+                 << std::pair{ckrec::kRec4No, QStringLiteral("贴现日凭证")}
+                 << std::pair{ckrec::kRec5Da, QStringLiteral("银行放款日")}
+                 << std::pair{ckrec::kRec5No, QStringLiteral("放款日凭证")}
+                 << std::pair{ckrec::kRec6Da, QStringLiteral("还  款  日")}
+                 << std::pair{ckrec::kRec6No, QStringLiteral("还款日凭证")}
+                 << std::pair{ckrec::kPasAmt, QStringLiteral("贴  现  额")}
+                 << std::pair{ckrec::kPasInt, QStringLiteral("贴  现  息")};
+    } else {
+        k.labels << std::pair{ckpay::kPay1Da, QStringLiteral("兑 现 日")}
+                 << std::pair{ckpay::kPay1No, QStringLiteral("兑现日凭证")}
+                 << std::pair{ckpay::kPay3Da, QStringLiteral("退 票 日")}
+                 << std::pair{ckpay::kPay3No, QStringLiteral("退票日凭证")};
+    }
     return k;
 }
 
 } // namespace
+
+QString NoteTables::label(const QString& field) const
+{
+    for (const auto& [f, l] : labels)
+        if (f == field)
+            return l;
+    return field;
+}
 
 const NoteTables& NoteTables::of(NoteSide side)
 {

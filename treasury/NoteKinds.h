@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <utility>
 
 namespace qw {
 
@@ -31,11 +32,14 @@ struct NoteTables {
     QString marker;         // USERNAME of the generated vouchers
     QString rightCode;      // "029" / "030"
     QList<int> stages;      // 0..6 / 0, 1, 3
+    // The note's fields as the note window labels them, which refusals name.
+    QList<std::pair<QString, QString>> labels;
 
     QString dateField(int stage) const { return stageDates.value(stage); }
     QString voucherField(int stage) const { return stageVouchers.value(stage); }
     // The caption of a stage's voucher in the voucher list.
     QString stageCaption(int stage) const;
+    QString label(const QString& field) const;
     bool receivable() const { return side == NoteSide::Receivable; }
 
     static const NoteTables& of(NoteSide side);

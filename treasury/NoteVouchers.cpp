@@ -9,6 +9,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -31,6 +32,32 @@ QVariantMap rowOf(const ResultSet& rs, int i)
 }
 
 QString cut(const QString& s) { return DbcsLeft(s, kNoteKeyWidth); }
+
+// The state a note shows: what 作废 and 票态 are decided on, and what
+// their writes compare with the note as stored.
+ShownFields noteState(const NoteTables& k, const QVariantMap& shown)
+{
+    ShownFields out{{ckrec::kStatus, shown.value(ckrec::kStatus), k.label(ckrec::kStatus)},
+                    {ckrec::kDelFlag, shown.value(ckrec::kDelFlag), k.label(ckrec::kDelFlag)}};
+    for (int stage : k.stages)
+        out.append({k.voucherField(stage), shown.value(k.voucherField(stage)), k.label(k.voucherField(stage))});
+    return out;
+}
+
+// What a stage voucher of the note is made of, and the stage date it is
+// written for (and that its stage is dated at all): the transfer writes it
+// only while the note still holds them and is not voided.
+ShownFields stageSource(const NoteTables& k, const QVariantMap& note, int stage)
+{
+    QStringList fields{ckrec::kDelFlag, k.dateField(stage), ckrec::kTicAmt, ckrec::kDueDa, ckrec::kSbjNo,
+                       k.partnerAb, k.slipNo};
+    if (k.receivable())
+        fields << ckrec::kPasAmt << ckrec::kPasInt;
+    ShownFields out;
+    for (const QString& f : fields)
+        out.append({f, note.value(f), k.label(f)});
+    return out;
+}
 
 QDate dateOfText(const QString& text)
 {
@@ -137,16 +164,18 @@ StoredRecord StoredNote(const NoteTables& k, const QString& ticket)
     return {k.table, {{ckrec::kTicket, ticket}}, k.caption + QLatin1Char(' ') + ticket.trimmed()};
 }
 
-void SetNoteVoided(const NoteTables& k, const QString& ticket, bool shownVoided, bool voided)
+void SetNoteVoided(const NoteTables& k, const QVariantMap& shown, bool voided)
 {
-    if (voided == shownVoided)
+    if (voided == shown.value(ckrec::kDelFlag).toBool())
         return;
+    const QString ticket = shown.value(ckrec::kTicket).toString();
     const auto db = DataDatabase().get();
     Transaction tx(db);
     // The change log keeps the note as stored, read in this save's turn.
     const QVariantMap stored = ReadNote(k, ticket);
-    UpdateAsShown(db, StoredNote(k, ticket), {{ckrec::kDelFlag, shownVoided, QStringLiteral("作废状态")}},
-                  {{ckrec::kDelFlag, voided}});
+    // Voided or restored as the user saw it: a note collected, bounced or
+    // transferred meanwhile is another note to decide on.
+    UpdateAsShown(db, StoredNote(k, ticket), noteState(k, shown), {{ckrec::kDelFlag, voided}});
     WriteChangeLog(k.table, stored, false);
     tx.commit();
 }
@@ -243,10 +272,10 @@ std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantM
     return out;
 }
 
-QString WriteNoteVoucher(const NoteTables& k, const QString& ticket, int stage, const QDate& date,
+QString WriteNoteVoucher(const NoteTables& k, const QVariantMap& note, int stage, const QDate& date,
                          const NoteRoleAccounts& roles)
 {
-    const QVariantMap note = ReadNote(k, ticket);
+    const QString ticket = note.value(ckrec::kTicket).toString();
     if (note.isEmpty())
         ShowMsg(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(k.table, ticket.trimmed()), 1);
     GeneratedVoucher g;
@@ -255,17 +284,24 @@ QString WriteNoteVoucher(const NoteTables& k, const QString& ticket, int stage, 
     g.lines = NoteStageLines(k, note, stage, NoteSlips(k, ticket), roles);
     const QString field = k.voucherField(stage);
     const auto db = DataDatabase().get();
+    const StoredRecord stored = StoredNote(k, ticket);
     const Cond mine = Cond::eq(ckrec::kTicket, ticket);
     return WriteGeneratedVoucher(
         g, [&](const QString& no) { Update(db, k.table).set(field, no).where(mine).exec(); },
-        [&] { return Query(db, k.table).where(mine && Cond::isEmpty(field)).exists(); });
+        [&] {
+            RequireAsShown(db, stored, stageSource(k, note, stage));
+            // Transferred by another workstation meanwhile: nothing more to do.
+            return Query(db, k.table).where(mine && Cond::isEmpty(field)).exists();
+        });
 }
 
 int TransferNoteToVouchers(NoteSide side, const QString& ticket)
 {
     const NoteTables& k = NoteTables::of(side);
     const QVariantMap note = ReadNote(k, ticket);
-    if (note.isEmpty() || note.value(ckrec::kDelFlag).toBool())
+    if (note.isEmpty())
+        throw ERecordGone(StoredNote(k, ticket).words, k.table);
+    if (note.value(ckrec::kDelFlag).toBool())
         ShowMsg(QStringLiteral("条件不符,无法传输!"), 1);
     if (ShowMsg(QStringLiteral("是否确定传输此笔票据至凭证?"), 3) != 1)
         return -1;
@@ -279,7 +315,7 @@ int TransferNoteToVouchers(NoteSide side, const QString& ticket)
                 continue;
             if (stage != 0 && !date.isValid())
                 continue;
-            if (!WriteNoteVoucher(k, ticket, stage, date, roles).isEmpty())
+            if (!WriteNoteVoucher(k, note, stage, date, roles).isEmpty())
                 ++count;
         }
     } catch (...) {
@@ -321,10 +357,7 @@ void ApplyNoteState(NoteSide side, const QVariantMap& shown, const NoteStateChoi
     QVariantMap values{{ckrec::kStatus, c.state}, {ckrec::kUsername, CurrentUserName}};
     // What the dialog offered rests on the state, the vouchers and the void
     // flag shown: the write goes through only while they are still so.
-    ShownFields asShown{{ckrec::kStatus, shown.value(ckrec::kStatus), QStringLiteral("票据状态")},
-                        {ckrec::kDelFlag, shown.value(ckrec::kDelFlag), QStringLiteral("作废状态")}};
-    for (int stage : k.stages)
-        asShown.append({k.voucherField(stage), shown.value(k.voucherField(stage)), k.stageCaption(stage)});
+    const ShownFields asShown = noteState(k, shown);
     const auto empty = [&](int stage) { return shown.value(k.voucherField(stage)).toString().trimmed().isEmpty(); };
     const auto dateValue = [](const QString& text) {
         const QDate d = dateOfText(text);

@@ -64,22 +64,28 @@ std::vector<NoteSlip> NoteSlips(const NoteTables& k, const QString& ticket);
 QVariantMap ReadNote(const NoteTables& k, const QString& ticket);
 // The note as a write from a window names it ("应收票据 A0001").
 StoredRecord StoredNote(const NoteTables& k, const QString& ticket);
-// 作废 and its undoing, over the note as the window showed it (voided or
-// not), with the stored note in the change log. ERecordGone for a note
-// deleted meanwhile, EEditConflict for one voided or restored meanwhile.
-void SetNoteVoided(const NoteTables& k, const QString& ticket, bool shownVoided, bool voided);
+// 作废 and its undoing, over the note as the window showed it (`shown`, its
+// row as read), with the stored note in the change log. ERecordGone for a
+// note deleted meanwhile, EEditConflict for one whose void flag, state or
+// stage vouchers another workstation changed since.
+void SetNoteVoided(const NoteTables& k, const QVariantMap& shown, bool voided);
 
 // The lines of a note's stage voucher, in order.
 std::vector<NoteVoucherLine> NoteStageLines(const NoteTables& k, const QVariantMap& note, int stage,
                                             const std::vector<NoteSlip>& slips, const NoteRoleAccounts& roles);
-// Writes the stage voucher dated `date` and stores its number in the note's
-// voucher field of the stage. Empty when the stage already has one.
-QString WriteNoteVoucher(const NoteTables& k, const QString& ticket, int stage, const QDate& date,
+// Writes the stage voucher dated `date`, made of `note` (its row as read),
+// and stores its number in the note's voucher field of the stage. Empty
+// when the stage has one by then. Written only while the note is not
+// voided and still holds the stage date and the figures the voucher is
+// made of (EEditConflict, ERecordGone otherwise, nothing written).
+QString WriteNoteVoucher(const NoteTables& k, const QVariantMap& note, int stage, const QDate& date,
                          const NoteRoleAccounts& roles);
 
 // 传输: asks, then writes every dated stage without voucher (stage 0 always
-// when it has none), in stage order, and tells how many. The count of
-// vouchers written; -1 when refused or declined.
+// when it has none), in stage order, and tells how many. The stages are
+// those of the note as it stood when asked, each written only while the
+// note still stands so. The count of vouchers written; -1 when refused or
+// declined.
 int TransferNoteToVouchers(NoteSide side, const QString& ticket);
 
 // 票态: what the state dialog gives. state -1: no choice.

@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QString, lines);
         addFixtureNotes(rec);
         const NoteTables& k = NoteTables::of(rec ? NoteSide::Receivable : NoteSide::Payable);
-        const QString no = WriteNoteVoucher(k, ticket, stage, QDate(2026, 5, 2), NoteRoleAccounts::read());
+        const QString no = WriteNoteVoucher(k, ReadNote(k, ticket), stage, QDate(2026, 5, 2), NoteRoleAccounts::read());
         QVERIFY(!no.isEmpty());
         QCOMPARE(describe(voucherLines(db, no)), lines);
         QCOMPARE(note(rec, ticket).value(k.voucherField(stage)).toString(), no);

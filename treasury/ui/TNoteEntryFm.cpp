@@ -168,11 +168,12 @@ void TNoteEntryFm::discard()
 {
     if (!m_note->CanVoid())
         return;
+    const QVariantMap shown = m_note->ShownNote();
     TDelRecDFm d(m_note->Tables().receivable(), this);
     if (d.exec() != QDialog::Accepted)
         return;
     if (d.choice() == 1)
-        m_note->ToggleVoid();
+        m_note->ToggleVoid(shown);
     else if (d.choice() == 2)
         m_note->DeleteNote();
 }
