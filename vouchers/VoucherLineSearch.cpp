@@ -161,26 +161,35 @@ int FindVoucherLines(Table& work, const LineSearch& s)
     return rows;
 }
 
-int FindLedgerLines(Table& work, const LedgerQuery& lq)
+namespace {
+
+// The lines of the query's kind in voucher and line order, of one voucher
+// when `voucherNo` is given; `accept` passes those of the cash book's
+// vouchers (every line for the other kinds).
+Query ledgerLines(const LedgerQuery& lq, const QString& voucherNo, std::function<bool(const QVariantList&)>& accept)
 {
     const auto books = DataDatabase().get();
-    const QList<FieldDef> fields = ledgerFields();
-    PrepareWorkTable(work, LedgerQueryWorkTable, fields);
     const QString value = lq.value.trimmed();
     Cond where = keyRange(QStringLiteral("ACJRM.JRN_NO"), lq.from, lq.to);
-    QSet<QString> vouchers;
-    QString cash;
+    Cond ofVoucher;
+    if (!voucherNo.isEmpty()) {
+        where &= Cond::eq(QStringLiteral("ACJRM.JRN_NO"), voucherNo);
+        ofVoucher = Cond::eq(acjrm::kJrnNo, voucherNo);
+    }
+    accept = {};
     switch (lq.kind) {
     case BookJournal:
         break;
     case BookCash: {
-        cash = paramAccount(accpar::kSbj1101);
+        const QString cash = paramAccount(accpar::kSbj1101);
+        auto vouchers = std::make_shared<QSet<QString>>();
         Query(books, acjrm::kTable)
             .select({acjrm::kJrnNo})
             .distinct()
-            .where(sameText(acjrm::kSbjNo, cash) && dateRange(lq.from, lq.to))
-            .forEach([&vouchers](const QVariantList& r) { vouchers.insert(r.at(0).toString()); });
+            .where(sameText(acjrm::kSbjNo, cash) && dateRange(lq.from, lq.to) && ofVoucher)
+            .forEach([&vouchers](const QVariantList& r) { vouchers->insert(r.at(0).toString()); });
         where &= Cond::ne(QStringLiteral("ACJRM.SBJ_NO"), cash);
+        accept = [vouchers](const QVariantList& r) { return vouchers->contains(r.at(0).toString()); };
         break;
     }
     case BookDetail:
@@ -205,11 +214,39 @@ int FindLedgerLines(Table& work, const LedgerQuery& lq)
         .where(where)
         .orderBy(QStringLiteral("ACJRM.JRN_NO"))
         .orderBy(QStringLiteral("ACJRM.ITEM"));
-    const int rows = FillWorkTable(work, q, LedgerQueryWorkTable, namesOf(fields), [&](const QVariantList& r) {
-        return lq.kind != BookCash || vouchers.contains(r.at(0).toString());
-    });
+    return q;
+}
+
+} // namespace
+
+int FindLedgerLines(Table& work, const LedgerQuery& lq)
+{
+    const QList<FieldDef> fields = ledgerFields();
+    // Kept in voucher and line order, also where a voucher's rows are made again.
+    PrepareWorkTable(work, LedgerQueryWorkTable, fields, {ledgerqueryrows::kJrnNo, ledgerqueryrows::kItem});
+    std::function<bool(const QVariantList&)> accept;
+    const Query q = ledgerLines(lq, QString(), accept);
+    const int rows = FillWorkTable(work, q, LedgerQueryWorkTable, namesOf(fields), accept);
     SetAmountFieldFormat(work.field(ledgerqueryrows::kJramt));
     return rows;
+}
+
+void ShowLedgerVoucherAsStored(Table& work, const LedgerQuery& lq, const QString& voucherNo)
+{
+    std::function<bool(const QVariantList&)> accept;
+    const Query q = ledgerLines(lq, voucherNo, accept);
+    const auto temp = work.databasePtr();
+    {
+        Transaction tx(temp);
+        DeleteRows(temp, LedgerQueryWorkTable, Cond::eq(ledgerqueryrows::kJrnNo, voucherNo));
+        BulkInsert out(temp, LedgerQueryWorkTable, namesOf(ledgerFields()));
+        q.forEach([&](const QVariantList& r) {
+            if (!accept || accept(r))
+                out.insert(r);
+        });
+        tx.commit();
+    }
+    work.refresh();
 }
 
 QString LedgerQueryCaption(const LedgerQuery& lq)
@@ -270,7 +307,8 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     const QString refusal = VoucherRefusal(VoucherAlteration::Change, approval);
     if (!refusal.isEmpty())
         ShowMsg(refusal, 1);
-    CheckClosingDate(header.field(acjrn::kJrnDa).asDate());
+    const QVariant date = header.field(acjrn::kJrnDa).value();
+    CheckClosingDate(date.toDate());
     const QString logUser = header.field(acjrn::kUsername).asString();
 
     Table line(db, acjrm::kTable);
@@ -278,8 +316,10 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     if (!line.findKey({voucherNo, item}))
         throw ERecordGone(storedLine.words, acjrm::kTable);
     Transaction tx(db);
-    // Over the line as the list showed it, of a voucher still not approved.
-    RequireAsShown(db, voucher, {{acjrn::kClsfld, approval, QStringLiteral("审核状态")}});
+    // Over the line as the list showed it, of a voucher still not approved
+    // and of the date the closing date was checked against.
+    RequireAsShown(db, voucher,
+                   {{acjrn::kClsfld, approval, QStringLiteral("审核状态")}, {acjrn::kJrnDa, date, QStringLiteral("凭证日期")}});
     RequireAsShown(db, storedLine, {{acjrm::kDspName, shown, QStringLiteral("摘要")}});
     EditWithRetry(line);
     QVariantMap old;

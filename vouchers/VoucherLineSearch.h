@@ -66,6 +66,10 @@ inline const QString kForceDc = QStringLiteral("FORCE_DC");
 // project's names; opens the work table on its first row, JRAMT shown as in
 // FindVoucherLines; gives the row count.
 int FindLedgerLines(Table& work, const LedgerQuery& query);
+// The rows of one voucher in a work table of FindLedgerLines made again from
+// the voucher as now stored: lines no longer stored leave it, the others
+// show as stored, each in its place.
+void ShowLedgerVoucherAsStored(Table& work, const LedgerQuery& query, const QString& voucherNo);
 // The window caption of the kind: "日记帐", "现金簿", "%s  明细分类帐" and
 // "%s  总分类帐" with the name of the first account at or after the value, "专案".
 QString LedgerQueryCaption(const LedgerQuery& query);

@@ -45,6 +45,35 @@ class TstShownVoucherWrites : public TwoWorkstationsCase {
     {
         return Query(db, "ACJRN").select({field}).where(Cond::eq("JRN_NO", number)).scalar();
     }
+    // The lines of a voucher as stored, "item description" each in line order.
+    QStringList storedLines(const QString& number)
+    {
+        QStringList out;
+        const ResultSet rs =
+            Query(db, "ACJRM").select({"ITEM", "DSP_NAME"}).where(Cond::eq("JRN_NO", number)).orderBy("ITEM").exec();
+        for (int i = 0; i < rs.size(); ++i)
+            out << QStringLiteral("%1 %2").arg(rs.number(i, "ITEM")).arg(rs.text(i, "DSP_NAME").trimmed());
+        return out;
+    }
+    // The same of the rows a result window lists.
+    static QStringList listedLines(TLineResultDlg* r, const QString& number)
+    {
+        const WorkTableModel* m = r->DBGrid1->workModel();
+        int no = -1, item = -1, dsp = -1;
+        for (int c = 0; c < m->columns().size(); ++c) {
+            const QString f = m->columns().at(c).field;
+            no = f == "JRN_NO" ? c : no;
+            item = f == "ITEM" ? c : item;
+            dsp = f == "DSP_NAME" ? c : dsp;
+        }
+        QStringList out;
+        for (int row = 0; row < m->rowCount(); ++row) {
+            const auto value = [&](int c) { return m->index(row, c).data(WorkTableModel::ValueRole); };
+            if (value(no).toString() == number)
+                out << QStringLiteral("%1 %2").arg(value(item).toDouble()).arg(value(dsp).toString().trimmed());
+        }
+        return out;
+    }
     QString firstDescription(const QString& number)
     {
         return Query(db, "ACJRM").select({"DSP_NAME"}).where(Cond::eq("JRN_NO", number)).orderBy("ITEM").limit(1)
@@ -91,6 +120,7 @@ private Q_SLOTS:
         const QString mine = QStringLiteral("LI 的摘要");
         std::unique_ptr<TLineQueryDlg> d(MakeLineQueryDialog("TF1EDFm"));
         QString said, listed, shownAfter;
+        QStringList linesAfter;
         int rowsBefore = -1, rowsAfter = -1;
         qwtest::onModal<TACJRMQEFm>([&](TACJRMQEFm* r) {
             rowsBefore = r->DBGrid1->workModel()->rowCount();
@@ -99,16 +129,19 @@ private Q_SLOTS:
             said = outcome([&] { r->storeDescription(mine); });
             shownAfter = r->currentValue("DSP_NAME").toString();
             rowsAfter = r->DBGrid1->workModel()->rowCount();
+            linesAfter = listedLines(r, kFirst);
             r->reject();
         });
         d->bbtnOK->click();
         QCOMPARE(listed, kFirst);
         QCOMPARE(said, told);
         const QString expected = !told.isEmpty() ? (meanwhile == "describe" ? theirs : QStringLiteral("房租6101")) : mine;
+        // The list shows the voucher's lines as stored: a voucher deleted
+        // leaves it with all its lines, its row standing on the other voucher's.
+        QCOMPARE(linesAfter, storedLines(kFirst));
         if (meanwhile == "delete") {
             QVERIFY(!stored(kFirst));
-            // The list no longer shows the line: its row stands on the other voucher's.
-            QCOMPARE(rowsAfter, rowsBefore - 1);
+            QCOMPARE(rowsAfter, rowsBefore - 2);
         } else {
             QCOMPARE(firstDescription(kFirst).trimmed(), expected);
             QCOMPARE(shownAfter.trimmed(), expected);

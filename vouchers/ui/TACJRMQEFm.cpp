@@ -63,7 +63,7 @@ void TACJRMQEFm::ChangeDspExecute()
     const bool found = line->findKey({no, item});
     if (!found) {
         CloseTable(line);
-        showStoredLine(no, item);
+        showStoredVoucher(no);
         throw ERecordGone(QStringLiteral("凭证 %1 分录 %2").arg(no.trimmed(), QString::number(item)), acjrm::kTable);
     }
     // The editor starts from the description the list shows, which the save compares with.
@@ -82,10 +82,10 @@ void TACJRMQEFm::storeDescription(const QString& description)
     try {
         ChangeLineDescription(no, item, shown, description);
     } catch (const ERecordGone&) {
-        showStoredLine(no, item);
+        showStoredVoucher(no);
         throw;
     } catch (const EEditConflict&) {
-        showStoredLine(no, item);
+        showStoredVoucher(no);
         throw;
     }
     Table& w = work();
@@ -97,22 +97,11 @@ void TACJRMQEFm::storeDescription(const QString& description)
     reloadKeepingRow();
 }
 
-void TACJRMQEFm::showStoredLine(const QString& no, double item)
+void TACJRMQEFm::showStoredVoucher(const QString& no)
 {
-    const ResultSet stored = Query(DataDatabase().get(), acjrm::kTable)
-                                 .select({acjrm::kDspName})
-                                 .where(Cond::eq(acjrm::kJrnNo, no) && Cond::eq(acjrm::kItem, item))
-                                 .exec();
-    Table& w = work();
-    if (w.locate({ledgerqueryrows::kJrnNo, ledgerqueryrows::kItem}, {no, item})) {
-        if (stored.isEmpty()) {
-            w.remove();
-        } else {
-            w.edit();
-            w.field(ledgerqueryrows::kDspName).setValue(stored.value(0, 0));
-            w.post();
-        }
-    }
+    // The refusal concerned the voucher as stored: all its lines are shown
+    // as stored, a voucher gone leaves the list whole.
+    ShowLedgerVoucherAsStored(work(), m_query, no);
     reloadKeepingRow();
 }
 

@@ -22,11 +22,12 @@ public:
     void SumExecute();
     // The description written to the line over the one the list shows,
     // and shown (what the editor gives). A line another user changed or
-    // deleted meanwhile is refused and shown as stored.
+    // deleted meanwhile is refused, and its voucher's lines are shown as
+    // stored.
     void storeDescription(const QString& description);
 
 private:
-    void showStoredLine(const QString& no, double item);
+    void showStoredVoucher(const QString& no);
     LedgerQuery m_query;
 };
 
