@@ -320,20 +320,31 @@ void AssetEntryController::refreshMaster()
         MasterDataSet()->refresh();
 }
 
-bool AssetEntryController::Depreciate(int month, bool simple)
+template <class Command>
+bool AssetEntryController::thenShowStored(Command command)
 {
-    const bool done = RunDepreciationCommand(month, simple, m_method);
+    // A refusal too was decided on the register as stored: the window shows
+    // it as stored whatever the command's end. Not from a destructor: a
+    // read that fails there would end the program.
+    bool done = false;
+    try {
+        done = command();
+    } catch (...) {
+        refreshMaster();
+        throw;
+    }
     refreshMaster();
     return done;
 }
 
+bool AssetEntryController::Depreciate(int month, bool simple)
+{
+    return thenShowStored([&] { return RunDepreciationCommand(month, simple, m_method); });
+}
+
 bool AssetEntryController::ClearMonth(int month)
 {
-    struct Refresh {
-        AssetEntryController* c;
-        ~Refresh() { c->refreshMaster(); }
-    } refresh{this};
-    return ClearDepreciationCommand(month);
+    return thenShowStored([&] { return ClearDepreciationCommand(month); });
 }
 
 bool AssetEntryController::Continue()
@@ -341,19 +352,14 @@ bool AssetEntryController::Continue()
     if (State() != StBrowse || !CanDoAction(ActContinue) || !MasterDataSet()->hasRecord())
         return false;
     Table* t = MasterDataSet();
-    const bool done =
-        ContinueDepreciation(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), m_method);
-    refreshMaster();
-    return done;
+    return thenShowStored([&] {
+        return ContinueDepreciation(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), m_method);
+    });
 }
 
 bool AssetEntryController::Transfer(int month, bool combine, const QString& description)
 {
-    struct Refresh {
-        AssetEntryController* c;
-        ~Refresh() { c->refreshMaster(); }
-    } refresh{this};
-    return TransferDepreciationCommand(month, combine, description);
+    return thenShowStored([&] { return TransferDepreciationCommand(month, combine, description); });
 }
 
 ShownAssetStatus AssetEntryController::ShownStatus()
@@ -370,13 +376,11 @@ bool AssetEntryController::ChangeStatus(const ShownAssetStatus& shown, const QSt
     Table* t = MasterDataSet();
     if (!t->hasRecord())
         return false;
-    struct Refresh {
-        AssetEntryController* c;
-        ~Refresh() { c->refreshMaster(); }
-    } refresh{this};
-    ChangeAssetStatus(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), shown, status,
-                      writeOffText, remark);
-    return true;
+    return thenShowStored([&] {
+        ChangeAssetStatus(t->field(fxfix::kFixNo).asString(), t->field(fxfix::kFixEno).asString(), shown, status,
+                          writeOffText, remark);
+        return true;
+    });
 }
 
 LookupRequest AssetEntryController::FindRequest()

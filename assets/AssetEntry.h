@@ -102,6 +102,8 @@ private:
     void requireAfterClosing();
     void setAmount(Field& field, int kind, const QString& text);
     void refreshMaster();
+    template <class Command>
+    bool thenShowStored(Command command);
 
     int m_method = 1;
     AssetPresets m_presets;

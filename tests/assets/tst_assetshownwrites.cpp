@@ -199,6 +199,12 @@ private Q_SLOTS:
         QVERIFY(acted);
         QCOMPARE(count("FXFIX"), registerRows);
         QCOMPARE(Query(db, "FXFIX").where(Cond::eq("FIX_ENO", "02")).exists(), false);
+        // LI's window shows the asset as stored, a refusal's too.
+        Table& m = *w->MasterDataSet();
+        if (meanwhile == "deleted")
+            QVERIFY(!m.hasRecord() || m.field("FIX_NO").asString() != "F1");
+        else
+            QCOMPARE(m.field("STATUS").asString(), assetValue("F1", "STATUS").toString());
         w->Destroy();
     }
 };
