@@ -19,6 +19,11 @@
 //                   slips, a letter of credit for its loans).
 //   InsertUnder     a row is added to a parent only while the parent is stored.
 // A caller whose new values are what it showed writes nothing and calls none.
+// A write whose rule rests on the record's state (voided, collected, its
+// vouchers written) compares the fields the rule reads, or decides the rule
+// again on the row read inside its transaction. After a refusal the window
+// reads the record again and shows it as stored, a list every row it has
+// of it; where it can, before the refusal is told.
 //
 //   const StoredRecord voucher{"ACJRN", {{"JRN_NO", no}}, "凭证 " + no};
 //   UpdateAsShown(db, voucher, {{"CLSFLD", shownApproved, "审核状态"}}, {{"CLSFLD", approved}});
