@@ -16,7 +16,7 @@
 //       the exception log beside the program; stops inside a voucher's save
 //       ("STALLED"), and on a line on its input commits it ("SAVED", or
 //       "FAILED:<message>"); on a further line saves the voucher once more
-//       ("SAVED <no>")
+//       ("SAVED <no>"), with the program's own waits again
 //   qw_voucherworker retrying <root> <year> <seed> <count>
 //       count vouchers, each marked in its REMARK "<seed>-<i>", saved again
 //       after a failure as a user would: first looked for (a commit whose
@@ -48,7 +48,10 @@
 //       the account), "resave" as
 //       a voucher window saves the first line with a new remark; then "DONE"
 // Every written voucher balances; half of the line pairs are red ink.
-// Messages are echoed as "MSG:<kind>:<text>".
+// Messages are echoed as "MSG:<kind>:<text>". QW_TEST_WAIT_LIMITS
+// "show,giveUp,idleInSave" (milliseconds) sets the waits of the workstation
+// and of its sessions on the server, where its job sets none of its own: a
+// test of a server away learns of a failure without a user's whole wait.
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/EditConflict.h"
 #include "frame/data/Database.h"
@@ -366,9 +369,12 @@ int interruptedJob(const QStringList& a, WorkerPort&)
     } catch (const QwError& e) {
         say(QStringLiteral("FAILED:") + e.message());
     }
-    // The user's next step, once told.
+    // The user's next step, once told, with the server back: waited for as
+    // long as a user would.
     std::getline(std::cin, line);
     Database::userStepEnded();
+    if (!qEnvironmentVariableIsEmpty("QW_TEST_WAIT_LIMITS"))
+        Database::setWaitLimits({});
     VoucherData again = stalledVoucher(year);
     say(QStringLiteral("SAVED ") + w.saveNew(again).number);
     return 0;
@@ -518,6 +524,9 @@ int main(int argc, char** argv)
     WorkerPort port;
     SetUiPort(&port);
     const QStringList a = app.arguments();
+    const QStringList limits = qEnvironmentVariable("QW_TEST_WAIT_LIMITS").split(QLatin1Char(','));
+    if (limits.size() == 3)
+        Database::setWaitLimits({limits[0].toInt(), limits[1].toInt(), limits[2].toInt()});
     try {
         const QString job = a.value(1);
         if (job == QLatin1String("write"))

@@ -45,6 +45,16 @@ QString worker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiter
 // test's two processors); well past that, only a step that never ends fails.
 constexpr int kLoadedMs = 300000;
 
+// A workstation that gives up on a server away within seconds, where a user
+// waits half a minute: a test that waits for its failure waits no longer
+// than the server takes to stop.
+QProcessEnvironment quickToGiveUp()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QW_TEST_WAIT_LIMITS"), QStringLiteral("1000,3000,60000"));
+    return env;
+}
+
 // A save whose outcome could not be learnt: the server was not back within
 // the wait for a save.
 bool saysOutcomeUnknown(const QString& message) { return message.startsWith(QStringLiteral("存档结果不明")); }
@@ -668,6 +678,7 @@ private Q_SLOTS:
         const QString program = own.filePath(QStringLiteral("qw_voucherworker"));
         QVERIFY(QFile::copy(worker(), program));
         QProcess p;
+        p.setProcessEnvironment(quickToGiveUp());
         p.start(program, {"interrupted", root->root(), "2026"});
         QByteArray out;
         QVERIFY2(WaitForWorker(p, out, "STALLED", kLoadedMs), out.constData());
@@ -719,6 +730,7 @@ private Q_SLOTS:
         constexpr int kEach = 3;
         QVERIFY(server("halt"));
         QProcess p;
+        p.setProcessEnvironment(quickToGiveUp());
         p.start(ownWorker(), {"retrying", root->root(), "2026", "21", QString::number(kEach)});
         QByteArray out;
         QVERIFY2(WaitForWorker(p, out, "FAILED open:", kLoadedMs), qPrintable(ending(p, out)));
