@@ -22,9 +22,12 @@ using namespace qw;
 namespace {
 
 // A data root as installed: the root tables and the template, no company yet.
+// A case that makes no company goes without the template: on a server it is
+// some 180 tables made anew, most of such a case's time.
 class FreshRoot {
 public:
-    FreshRoot()
+    enum Template { WithTemplate, NoTemplate };
+    explicit FreshRoot(Template t = WithTemplate)
     {
         Database::releaseAll();
         DataRootDir = root();
@@ -32,7 +35,8 @@ public:
         LocalWorkDir = root() + "LOCALTEMP/";
         WorkDir = LocalWorkDir;
         Database::create(root(), ScopeRoot);
-        Database::create(DbIniDir, ScopeTemplate);
+        if (t == WithTemplate)
+            Database::create(DbIniDir, ScopeTemplate);
         SetDatabaseDir(SysDatabase(), root());
         SetDatabaseDir(DataDatabase(), QString());
         SetDatabaseDir(TempDatabase(), WorkDir);
@@ -213,7 +217,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, listed);
         QFETCH(QStringList, onDisk);
-        FreshRoot fr;
+        FreshRoot fr(FreshRoot::NoTemplate);
         int n = 0;
         for (const QString& d : listed)
             InsertRow(fr.rootDb(), "COMPANY", {{"CMP_NO", QString::number(++n)}, {"DB_DIR", d}});
@@ -286,7 +290,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, number);
         QFETCH(QString, start);
-        FreshRoot fr;
+        FreshRoot fr(FreshRoot::NoTemplate);
         InsertRow(fr.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲公司"}});
         CompanyWindow w;
         w.Create();
@@ -301,7 +305,7 @@ private Q_SLOTS:
 
     void companyWithoutYearFolderIsAnInstallError()
     {
-        FreshRoot fr;
+        FreshRoot fr(FreshRoot::NoTemplate);
         InsertRow(fr.rootDb(), "COMPANY", {{"CMP_NO", "001"}, {"CMP_AB", "甲公司"}});
         CompanyWindow w;
         w.Create();
@@ -323,7 +327,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, folders);
         QFETCH(int, calendarYear);
-        FreshRoot fr;
+        FreshRoot fr(FreshRoot::NoTemplate);
         for (int y : folders)
             QVERIFY(QDir().mkpath(fr.root() + QStringLiteral("CO000001/YEAR%1").arg(y)));
         QVERIFY(QDir().mkpath(fr.root() + "CO000001/YEAR2025.OLD"));
