@@ -338,10 +338,15 @@ private Q_SLOTS:
     void aRunKilledHalfWayIsFinishedByTheNext()
     {
         constexpr int kVouchers = 400;
-        for (int i = 0; i < kVouchers; ++i) {
-            const QDate d(2026, 1 + i % 12, 1 + i % 28);
-            stage(db, QString("X%1").arg(i, 8, 10, QChar('0')), d, {{"6101", 10.0 + i}, {"2101", -(10.0 + i)}});
-            stageNote(db, QString("N%1").arg(i), QString("X%1").arg(i, 8, 10, QChar('0')), d);
+        {
+            // Staged as one batch: a commit for each row took most of the test's time.
+            Transaction staging(db);
+            for (int i = 0; i < kVouchers; ++i) {
+                const QDate d(2026, 1 + i % 12, 1 + i % 28);
+                stage(db, QString("X%1").arg(i, 8, 10, QChar('0')), d, {{"6101", 10.0 + i}, {"2101", -(10.0 + i)}});
+                stageNote(db, QString("N%1").arg(i), QString("X%1").arg(i, 8, 10, QChar('0')), d);
+            }
+            staging.commit();
         }
         QProcess p;
         p.start(poster(), {"post", root->root(), "2026"});
@@ -371,8 +376,12 @@ private Q_SLOTS:
     void postingBesideAnotherWorkstationsVoucherSavesGivesNoNumberTwice()
     {
         constexpr int kVouchers = 200;
-        for (int i = 0; i < kVouchers; ++i)
-            stage(db, QString("Y%1").arg(i, 8, 10, QChar('0')), QDate(2026, 5, 1 + i % 3), {{"6101", 5}, {"2101", -5}});
+        {
+            Transaction staging(db);
+            for (int i = 0; i < kVouchers; ++i)
+                stage(db, QString("Y%1").arg(i, 8, 10, QChar('0')), QDate(2026, 5, 1 + i % 3), {{"6101", 5}, {"2101", -5}});
+            staging.commit();
+        }
         QProcess w;
         w.start(worker(), {"write", root->root(), "2026", "150", "7"});
         QVERIFY(w.waitForStarted());
