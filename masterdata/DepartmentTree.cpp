@@ -8,7 +8,9 @@ namespace qw {
 
 QStringList DepartmentAncestors(Table& departments, const QString& department)
 {
-    return ParentChain(departments.databasePtr(), departments.tableName(), depart::kDepNo, depart::kUpDep, department);
+    // Department numbers are stored trimmed.
+    return ParentChain(departments.databasePtr(), departments.tableName(), depart::kDepNo, depart::kUpDep,
+                       department.trimmed());
 }
 
 bool IsDeptUnder(const QString& ancestor, const QString& department, Table& departments)

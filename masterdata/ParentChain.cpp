@@ -1,6 +1,7 @@
 #include "masterdata/ParentChain.h"
 
 #include "frame/data/Query.h"
+#include "frame/rules/DbcsText.h"
 
 #include <QSet>
 
@@ -15,7 +16,7 @@ bool parentOf(const std::shared_ptr<Database>& db, const QString& table, const Q
     const ResultSet rs = Query(db, table).select({upField}).where(Cond::eq(keyField, number)).limit(1).exec();
     if (rs.isEmpty())
         return false;
-    parent = rs.text(0, upField).trimmed();
+    parent = TrimRight(rs.text(0, upField));
     return true;
 }
 
@@ -24,12 +25,13 @@ bool parentOf(const std::shared_ptr<Database>& db, const QString& table, const Q
 QStringList ParentChain(const std::shared_ptr<Database>& db, const QString& table, const QString& keyField,
                         const QString& upField, const QString& start)
 {
+    // Numbers as stored: a leading blank is part of one.
     QStringList chain;
-    QSet<QString> seen{start.trimmed()};
-    QString current = start.trimmed();
+    QString current = TrimRight(start);
+    QSet<QString> seen{current};
     QString up;
-    while (!current.isEmpty() && parentOf(db, table, keyField, upField, current, up) && !up.isEmpty()
-           && !seen.contains(up)) {
+    while (!current.trimmed().isEmpty() && parentOf(db, table, keyField, upField, current, up)
+           && !up.trimmed().isEmpty() && !seen.contains(up)) {
         chain.append(up);
         seen.insert(up);
         current = up;
@@ -40,9 +42,9 @@ QStringList ParentChain(const std::shared_ptr<Database>& db, const QString& tabl
 bool ParentMakesLoop(const std::shared_ptr<Database>& db, const QString& table, const QString& keyField,
                      const QString& upField, const QString& number, const QString& parent)
 {
-    const QString n = number.trimmed();
-    const QString p = parent.trimmed();
-    if (p.isEmpty() || n.isEmpty())
+    const QString n = TrimRight(number);
+    const QString p = TrimRight(parent);
+    if (p.trimmed().isEmpty() || n.trimmed().isEmpty())
         return false;
     if (p == n)
         return true;

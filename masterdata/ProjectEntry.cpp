@@ -249,14 +249,14 @@ void ProjectEntryController::setProductNo(Field& field, const QString& text)
 {
     const bool manufactured = field.table()->field(acprj::kIsPrd).asBoolean();
     const QString typed = TrimRight(text);
-    field.assignText(typed);
-    const bool known = !typed.isEmpty()
-        && KeyExistsInTable({typed}, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr());
-    if (known || (typed.isEmpty() && !manufactured))
+    // A product typed names it as stored; a picked one is kept as it came.
+    const QString stored = StoredKeyOf(typed, acprd::kTable, acprd::kPrdNo, MasterDataSet()->databasePtr());
+    field.assignText(stored.isEmpty() ? typed : stored);
+    if (!stored.isEmpty() || (typed.isEmpty() && !manufactured))
         return;
     const std::optional<QString> chosen = PickByTable(acprd::kTable, typed);
     if (chosen && !chosen->trimmed().isEmpty()) {
-        takeProduct(field, chosen->trimmed());
+        takeProduct(field, *chosen);
         return;
     }
     // Left without a choice: the typed text stays refused.
@@ -278,27 +278,27 @@ bool ProjectEntryController::PickProduct()
     if (!IsEditing() || !IsManufactured())
         return false;
     Field f = Buffer().field(acprj::kPrdNo);
-    const std::optional<QString> chosen = PickByTable(acprd::kTable, f.asString().trimmed(), true);
+    const std::optional<QString> chosen = PickByTable(acprd::kTable, TrimRight(f.asString()), true);
     if (!chosen || chosen->trimmed().isEmpty())
         return false;
-    takeProduct(f, chosen->trimmed());
+    takeProduct(f, *chosen);
     return true;
 }
 
 void ProjectEntryController::setParent(Field& field, const QString& text)
 {
-    const QString up = text.trimmed();
-    if (up.isEmpty()) {
+    if (text.trimmed().isEmpty()) {
         field.clear();
         return;
     }
     const auto db = MasterDataSet()->databasePtr();
-    QString parent = up;
-    if (!KeyExistsInTable({up}, acprj::kTable, acprj::kPrjNo, db)) {
-        const std::optional<QString> chosen = PickByTable(acprj::kTable, up);
+    // The parent typed names it as stored; a picked one is kept as it came.
+    QString parent = StoredKeyOf(text, acprj::kTable, acprj::kPrjNo, db);
+    if (parent.isEmpty()) {
+        const std::optional<QString> chosen = PickByTable(acprj::kTable, text.trimmed());
         if (!chosen)
             ErrorFocus(acprj::kUpPrj);
-        parent = chosen->trimmed();
+        parent = *chosen;
     }
     // Neither the project itself nor one below it: every walk up the
     // project tree relies on chains that end.

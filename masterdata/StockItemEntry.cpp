@@ -175,14 +175,15 @@ void StockItemEntryController::SetFieldText(Field& field, const QString& text)
         return;
     }
     if (name == m_spec.upField) {
-        const QString up = text.trimmed();
-        if (up.isEmpty()) {
+        if (text.trimmed().isEmpty()) {
             field.clear();
             return;
         }
-        if (KeyExistsInTable({up}, m_spec.table, m_spec.keyField, MasterDataSet()->databasePtr()))
+        // The parent typed names it as stored; a picked one is kept as it came.
+        const QString up = StoredKeyOf(text, m_spec.table, m_spec.keyField, MasterDataSet()->databasePtr());
+        if (!up.isEmpty())
             field.assignText(up);
-        else if (const auto chosen = PickByTable(m_spec.table, up))
+        else if (const auto chosen = PickByTable(m_spec.table, text.trimmed()))
             field.assignText(*chosen);
         if (field.asString() == row.field(m_spec.keyField).asString())
             ErrorFocus(m_spec.upField, m_spec.upError);

@@ -138,6 +138,86 @@ private Q_SLOTS:
         QCOMPARE(rs.text(0, field), table == "APRDM" ? QString(" P2") : QString(field == "PRJ_NO" ? " J1" : " M1"));
     }
 
+    // A project's parent and product, and a product's or material's parent,
+    // typed as stored or picked from the list the typing opens: the record
+    // keeps the number as the item named stores it, and its save takes it.
+    void aParentOrProductNamesTheItemAsStored_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pick");   // chosen from the list the typing opens
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("project's parent typed") << "project" << "UP_PRJ" << " J1" << "" << " J1";
+        QTest::newRow("project's parent typed, trailing blank") << "project" << "UP_PRJ" << " J1  " << "" << " J1";
+        QTest::newRow("project's parent picked") << "project" << "UP_PRJ" << "J" << " J1" << " J1";
+        QTest::newRow("project's product picked") << "project" << "PRD_NO" << "P" << " P3" << " P3";
+        QTest::newRow("product's parent typed") << "product" << "UP_PRD" << " P1" << "" << " P1";
+        QTest::newRow("product's parent picked") << "product" << "UP_PRD" << "P" << " P1" << " P1";
+        QTest::newRow("material's parent typed") << "material" << "UP_MAT" << " M1" << "" << " M1";
+        QTest::newRow("material's parent picked") << "material" << "UP_MAT" << "M" << " M1" << " M1";
+    }
+    void aParentOrProductNamesTheItemAsStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, pick);
+        QFETCH(QString, stored);
+        MaterialEntryController m;
+        enterItem(m, " M2", false);
+        std::unique_ptr<PickingEntryController> w;
+        QString table, key, no;
+        if (window == "project") {
+            w = std::make_unique<ProjectEntryController>();
+            table = "ACPRJ", key = "PRJ_NO", no = " J2";
+        } else if (window == "product") {
+            w = std::make_unique<ProductEntryController>();
+            table = "ACPRD", key = "PRD_NO", no = " P2";
+        } else {
+            w = std::make_unique<MaterialEntryController>();
+            table = "ACMAT", key = "MAT_NO", no = " M2";
+        }
+        picks.attach(*w);
+        if (!pick.isEmpty())
+            picks.choose(pick);
+        w->Create();
+        QVERIFY(w->MasterDataSet()->locate(key, no));
+        const QString told = fx->refusal([&] {
+            QVERIFY(w->Edit());
+            type(*w, field, typed);
+            fx->port->answer(1);
+            QVERIFY(w->Save());
+        });
+        w->Destroy();
+        QCOMPARE(told, QString());
+        QCOMPARE(Query(fx->db, table).select({field}).where(Cond::eq(key, no)).scalar().toString(), stored);
+    }
+
+    // The walk up the project tree goes by the numbers as stored: a parent
+    // below the project is refused, however its numbers begin.
+    void aProjectBelowIsRefusedAsParent()
+    {
+        ProjectEntryController w;
+        picks.attach(w);
+        w.Create();
+        QVERIFY(w.MasterDataSet()->locate("PRJ_NO", " J2"));
+        QCOMPARE(fx->refusal([&] {
+            QVERIFY(w.Edit());
+            type(w, "UP_PRJ", " J1");
+            fx->port->answer(1);
+            QVERIFY(w.Save());
+        }),
+                 QString());
+        QVERIFY(w.MasterDataSet()->locate("PRJ_NO", " J1"));
+        QVERIFY(w.Edit());
+        QCOMPARE(fx->refusal([&] { type(w, "UP_PRJ", " J2"); }), QStringLiteral("上级专案错误"));
+        fx->port->answer(1);
+        w.Cancel();
+        w.Destroy();
+        QCOMPARE(Query(fx->db, "ACPRJ").select({"UP_PRJ"}).where(Cond::eq("PRJ_NO", " J1")).scalar().toString(), QString());
+    }
+
     // The copy dialogs take the target typed as its window stores it.
     void aCopyGoesToTheTargetAsStored_data()
     {
