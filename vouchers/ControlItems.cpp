@@ -11,6 +11,7 @@
 #include "frame/shell/EntryController.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/shell/UiPort.h"
 #include "vouchers/LineDspEditors.h"
 #include "vouchers/LineDspLayouts.h"
@@ -57,8 +58,9 @@ ControlItemsEditor::ControlItemsEditor(Table* items, Table& line, bool hasItems,
     // 1. department and project
     depNo = lineText(acjrm::kDepNo).trimmed();
     depName = lookupText(depart::kTable, depart::kDepNo, depNo, depart::kDepName);
-    prjNo = lineText(acjrm::kPrjNo).trimmed();
-    if (!prjNo.isEmpty())
+    // The project as the line stores it: a number may keep a leading blank.
+    prjNo = TrimRight(lineText(acjrm::kPrjNo));
+    if (!prjNo.trimmed().isEmpty())
         prjName = lookupText(acprj::kTable, acprj::kPrjNo, prjNo, acprj::kPrjName);
 
     // 2. free text of an ordinary account
@@ -158,11 +160,16 @@ bool ControlItemsEditor::takeDepartment(const QString& code)
 
 bool ControlItemsEditor::takeProject(const QString& code)
 {
-    prjNo = code.trimmed();
-    prjName = prjNo.isEmpty()
-        ? QString()
-        : lookupText(acprj::kTable, acprj::kPrjNo, prjNo, acprj::kPrjName);
-    return prjNo.isEmpty() || keyExists(acprj::kTable, acprj::kPrjNo, prjNo);
+    if (code.trimmed().isEmpty()) {
+        prjNo.clear();
+        prjName.clear();
+        return true;
+    }
+    // A number picked is kept as it came; one typed names the project as stored.
+    const QString stored = StoredKeyOf(code, acprj::kTable, acprj::kPrjNo, DataDatabase().get());
+    prjNo = stored.isEmpty() ? TrimRight(code) : stored;
+    prjName = lookupText(acprj::kTable, acprj::kPrjNo, prjNo, acprj::kPrjName);
+    return !stored.isEmpty();
 }
 
 // ---------------------------------------------------------------- user items
@@ -244,7 +251,8 @@ QString ControlItemsEditor::itemPickTable() const
 
 void ControlItemsEditor::itemChosen(Table& row)
 {
-    itemNo = row.field(material() ? acmat::kMatNo : acprd::kPrdNo).asString().trimmed();
+    // As stored: the stock reports find the item by the number the line holds.
+    itemNo = TrimRight(row.field(material() ? acmat::kMatNo : acprd::kPrdNo).asString());
     if (m_role == RolePurchases && row.hasField(acprd::kIsAsm) && row.field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("警告:组合品不可进货"), 2);
 }
@@ -485,7 +493,7 @@ bool ControlItemsEditor::confirm(double& amountOut)
     if (!m_line.isEditing())
         m_line.edit();
     m_line.setValue(acjrm::kDepNo, depNo.trimmed());
-    m_line.setValue(acjrm::kPrjNo, prjNo.trimmed());
+    m_line.setValue(acjrm::kPrjNo, TrimRight(prjNo));
     m_line.setValue(acjrm::kDspName, dsp);
     if (m_role != RoleOrdinary)
         amountOut = amount;

@@ -111,7 +111,10 @@ QString PartnerStockDspEditor::pickButtonText() const
 
 void PartnerStockDspEditor::itemPicked(Table& row)
 {
-    setText(0, row.field(pickKeyField()).asString().trimmed());
+    // A product or material as stored (a leading blank stays), a partner's
+    // abbreviation trimmed.
+    const QString key = row.field(pickKeyField()).asString();
+    setText(0, isPartnerMode() ? key.trimmed() : TrimRight(key));
     if (m_mode == Product && m_purchase && row.hasField(acprd::kIsAsm) && row.field(acprd::kIsAsm).asBoolean())
         ShowMsg(QStringLiteral("警告:组合品不可进货"), 2);
 }

@@ -83,7 +83,8 @@ QString ComposePartnerDsp(const PartnerDsp& p)
 
 StockDsp ParseStockDsp(const QString& dsp)
 {
-    return {partAt(dsp, 1, kItemNoWidth), partAt(dsp, 19, kQuantityWidth), partAt(dsp, 29, kUnitPriceWidth)};
+    // The item number as its record stores it: a leading blank stays.
+    return {TrimRight(DbcsMid(dsp, 1, kItemNoWidth)), partAt(dsp, 19, kQuantityWidth), partAt(dsp, 29, kUnitPriceWidth)};
 }
 
 QString FormatQuantityText(double quantity)

@@ -66,7 +66,7 @@ constexpr int kQuantityWidth = 10;
 constexpr int kUnitPriceWidth = 12;
 
 struct StockDsp {
-    QString item;       // PRD_NO or MAT_NO
+    QString item;       // PRD_NO or MAT_NO as stored (trailing blanks cut)
     QString quantity;   // the quantity text as stored, trimmed
     QString unitPrice;  // the unit price text as stored, trimmed
 };

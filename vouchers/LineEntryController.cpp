@@ -8,6 +8,7 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "vouchers/VoucherSave.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/shell/UiPort.h"
@@ -226,12 +227,15 @@ void LineEntryController::TypeDepartment(Field& field, const QString& text)
 void LineEntryController::TypeProject(Field& field, const QString& text)
 {
     const QString code = text.trimmed();
-    field.setValue(code);
-    if (code.isEmpty() || ProjectExists(code))
+    // A project typed names it as stored (a number may keep a leading
+    // blank); a picked one is kept as it came.
+    const QString stored = code.isEmpty() ? QString() : StoredKeyOf(text, acprj::kTable, acprj::kPrjNo, DataDatabase().get());
+    field.setValue(stored.isEmpty() ? code : stored);
+    if (code.isEmpty() || !stored.isEmpty())
         return;
     const std::optional<QString> picked = askRecord(acprj::kTable, code);
     // Still what was typed (nothing picked): no project.
-    field.setValue(picked && picked->trimmed() != code ? picked->trimmed() : QString());
+    field.setValue(picked && *picked != code ? *picked : QString());
 }
 
 void LineEntryController::SetDetailFieldText(Field& field, const QString& text)
@@ -318,7 +322,8 @@ bool LineEntryController::PickLineRecord(Table& l, const QString& fieldName, con
         askRecord(fieldName == acjrm::kDepNo ? depart::kTable : acprj::kTable, start);
     if (!picked || picked->trimmed().isEmpty())
         return false;
-    l.setValue(fieldName, picked->trimmed());
+    // Department numbers are stored trimmed; a project's may keep a leading blank.
+    l.setValue(fieldName, fieldName == acjrm::kDepNo ? picked->trimmed() : *picked);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -122,14 +123,17 @@ void StagedVoucherEntry::codeInput(Field& field, const QString& typed, const QSt
 {
     const QString old = field.asString();
     const QString text = typed.trimmed();
-    field.setValue(text);
     const QString key = table == depart::kTable ? depart::kDepNo : acprj::kPrjNo;
-    if (text.isEmpty() || Query(DataDatabase().get(), table).where(Cond::eq(key, text)).exists())
+    // A code typed names its record as stored (a project's number may keep
+    // a leading blank); a picked one is kept as it came.
+    const QString stored = text.isEmpty() ? QString() : StoredKeyOf(typed, table, key, DataDatabase().get());
+    field.setValue(stored.isEmpty() ? text : stored);
+    if (text.isEmpty() || !stored.isEmpty())
         return;
     if (PickCode)
         PickCode(field, table);
     // Nothing picked: the code as it was.
-    if (field.asString().trimmed() == text)
+    if (field.asString() == text)
         field.setValue(old);
 }
 
@@ -309,7 +313,8 @@ double StagedVoucherEntry::AddLine(const QVariantMap& shown, const StagedNewLine
                     {{tacjrm::kJrnNo, number}, {tacjrm::kItem, next}, {tacjrm::kJrnDa, date},
                      {tacjrm::kSbjNo, line.account.trimmed()}, {tacjrm::kDspName, line.description},
                      {tacjrm::kJramt, RoundAmount(AmountDecimals, line.amount)},
-                     {tacjrm::kDepNo, line.department.trimmed()}, {tacjrm::kPrjNo, line.project.trimmed()}});
+                     {tacjrm::kDepNo, line.department.trimmed()},
+                     {tacjrm::kPrjNo, TrimRight(line.project)}});
         tx.commit();
         return next;
     });

@@ -199,7 +199,8 @@ Query ledgerLines(const LedgerQuery& lq, const QString& voucherNo, std::function
         where &= Cond::startsWith(QStringLiteral("ACJRM.SBJ_NO"), value);
         break;
     case BookProject:
-        where &= sameText(QStringLiteral("ACJRM.PRJ_NO"), value);
+        // The project as stored: a leading blank is part of its number.
+        where &= sameText(QStringLiteral("ACJRM.PRJ_NO"), TrimRight(lq.value));
         break;
     default:
         throw EAppErr(QStringLiteral("未知的查询种类 %1").arg(lq.kind));

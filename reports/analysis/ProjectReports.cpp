@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/rules/TextLists.h"
 #include "frame/session/Globals.h"
 #include "reports/analysis/WorkRowWriter.h"
@@ -79,7 +80,7 @@ QList<Project> projects(const QString& from, const QString& to)
                              .exec();
     QList<Project> out;
     for (int i = 0; i < rs.size(); ++i)
-        out.append({rs.text(i, acprj::kPrjNo).trimmed(), rs.text(i, acprj::kPrjName).trimmed()});
+        out.append({TrimRight(rs.text(i, acprj::kPrjNo)), rs.text(i, acprj::kPrjName).trimmed()});
     return out;
 }
 
@@ -136,7 +137,8 @@ std::vector<Line> projectLines(const QString& project, bool openingRedInk = true
 void BuildProjectBudgetComparison(Table& work, const QString& projectIn, ProjectAccountMode mode)
 {
     using namespace projectbudgetrows;
-    const QString project = projectIn.trimmed();
+    // As the project stores it: a leading blank is part of its number.
+    const QString project = TrimRight(projectIn);
     WorkRowWriter w(work, QStringLiteral("_F4M11"),
                     {TextField(kSbjNo, 11), TextField(kSbjName, 24), FloatField(kJramt1), integer(kCnt1), FloatField(kJramt2),
                      integer(kCnt2), FloatField(kDiffAmt), TextField(kFlag, 10)});
@@ -172,7 +174,7 @@ void BuildProjectBudgetComparison(Table& work, const QString& projectIn, Project
             });
         if (rows.empty())
             continue;
-        w.add({QStringLiteral(" ") + p.no, p.name, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), kNone});
+        w.add({QStringLiteral(" ") + p.no.trimmed(), p.name, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), kNone});
         double sumActual = 0, sumBudget = 0;
         for (const auto& [key, c] : rows) {
             const Account a = chart.nearest(key);
@@ -235,7 +237,7 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
                      TextField(kDspName, 40), FloatField(kJramt1), FloatField(kJramt2), TextField(kFlag, 10)});
     const Chart chart;
     double grandDebit = 0, grandCredit = 0;
-    for (const Project& p : projects(fromIn.trimmed(), toIn.trimmed())) {
+    for (const Project& p : projects(TrimRight(fromIn), TrimRight(toIn))) {
         std::vector<Line> lines = projectLines(p.no);
         if (!account.isEmpty())
             lines.erase(std::remove_if(lines.begin(), lines.end(), [&account](const Line& l) { return l.account != account; }),
@@ -244,7 +246,7 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.account < b.account; });
         if (lines.empty())
             continue;
-        w.add({QStringLiteral(" ") + p.no, QString(), QString(), p.name, QString(), QVariant(), QVariant(), kNone});
+        w.add({QStringLiteral(" ") + p.no.trimmed(), QString(), QString(), p.name, QString(), QVariant(), QVariant(), kNone});
         double sumDebit = 0, sumCredit = 0;
         for (const Line& l : lines) {
             double debit = 0, credit = 0;
@@ -268,7 +270,8 @@ void BuildProjectTransactionDetail(Table& work, const QString& fromIn, const QSt
 void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
 {
     using namespace projectsummaryrows;
-    const QString project = projectIn.trimmed();
+    // As the project stores it: a leading blank is part of its number.
+    const QString project = TrimRight(projectIn);
     WorkRowWriter w(work, QStringLiteral("_F4M3"),
                     {TextField(kSbjNo, 11), TextField(kSbjName, 24), FloatField(kJramt1), FloatField(kJramt2), FloatField(kJramt3),
                      TextField(kFlag, 10)});
@@ -286,7 +289,7 @@ void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
         }
         if (sums.empty())
             continue;
-        w.add({QStringLiteral("  ") + p.no, p.name, QVariant(), QVariant(), QVariant(), kNone});
+        w.add({QStringLiteral("  ") + p.no.trimmed(), p.name, QVariant(), QVariant(), QVariant(), kNone});
         double sumDebit = 0, sumCredit = 0, balance = 0;
         for (const auto& [acc, s] : sums) {
             balance += s.first - s.second;
@@ -313,7 +316,8 @@ void BuildProjectTransactionSummary(Table& work, const QString& projectIn)
 double BuildProjectProfitLoss(Table& work, const QString& projectIn)
 {
     using namespace projectplrows;
-    const QString project = projectIn.trimmed();
+    // As the project stores it: a leading blank is part of its number.
+    const QString project = TrimRight(projectIn);
     WorkRowWriter w(work, QStringLiteral("_F4M4"),
                     {TextField(kSbjNo, 12), TextField(kSbjName, 30), TextField(kJramt1, 20), TextField(kJramt2, 20),
                      TextField(kJramt3, 20), FloatField(kPerc), TextField(kFlag, 10)});

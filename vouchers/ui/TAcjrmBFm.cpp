@@ -333,7 +333,7 @@ void TAcjrmBFm::buildLine()
             return;
         }
         const bool chosen = PickByField(PrjEd, acprj::kTable, false, [this](Table& t) {
-            PrjEd->setText(t.field(acprj::kPrjNo).asString().trimmed());
+            PrjEd->setText(t.field(acprj::kPrjNo).asString());
         });
         if (!chosen) {
             PrjEd->setFocus();
@@ -348,7 +348,8 @@ void TAcjrmBFm::buildLine()
 
 void TAcjrmBFm::toEditor()
 {
-    m_e.itemNo = PrdEd->text().trimmed();
+    // Item and project numbers may keep a leading blank, as their records store them.
+    m_e.itemNo = TrimRight(PrdEd->text());
     m_e.quantity = QtyEd->text();
     m_e.amountText = AmtEd->text();
     m_e.partnerCode = CusNoEd->text().trimmed();
@@ -362,7 +363,7 @@ void TAcjrmBFm::toEditor()
     m_e.docNumber = TrimRight(DocNoEd->text());
     m_e.docFormat = FormatEd->text().trimmed();
     m_e.depNo = DepEd->text().trimmed();
-    m_e.prjNo = PrjEd->text().trimmed();
+    m_e.prjNo = TrimRight(PrjEd->text());
     m_e.freeText = DspEd->text();
 }
 

@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -47,7 +48,9 @@ void TJrDsp2Fm::pickItem(bool always)
     syncToEditor();
     PartnerStockDspEditor& e = lineEditor();
     TablePtr t = e.isPartnerMode() ? OpenPartnerTable(e.pickTable(), e.pickIndex()) : OpenTable(e.pickTable());
-    const bool chosen = PickTableRow(*t, e.pickKeyField(), Edit1->text().trimmed(), always, e.pickTable(), this);
+    // An item number may begin with a blank; an abbreviation is looked up trimmed.
+    const QString typed = e.isPartnerMode() ? Edit1->text().trimmed() : TrimRight(Edit1->text());
+    const bool chosen = PickTableRow(*t, e.pickKeyField(), typed, always, e.pickTable(), this);
     if (chosen)
         e.itemPicked(*t);
     CloseTable(t);

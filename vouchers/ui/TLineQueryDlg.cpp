@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -169,6 +170,9 @@ QString TLineQueryDlg::valueText() const
         return {};
     if (m_value == Value::Account || m_value == Value::MainAccount)
         return accountText(mkedValue);
+    // A project picked keeps its leading blank, as it is stored.
+    if (m_value == Value::Project)
+        return TrimRight(mkedValue->text());
     return mkedValue->text().trimmed();
 }
 
@@ -196,7 +200,7 @@ void TLineQueryDlg::valueExit()
         found = CheckAccount(v, QString(), QString(), 0, false, true);
         break;
     case Value::Project:
-        found = Query(db, acprj::kTable).where(Cond::eq(acprj::kPrjNo, v)).exists();
+        found = TakeStoredKey(mkedValue, acprj::kTable);
         break;
     default:
         return;

@@ -2,8 +2,10 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/data/Query.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/DbcsEdit.h"
@@ -36,7 +38,11 @@ CodeTable codeTable(const QString& table)
 
 QString StagedCodeText(const QLineEdit* edit, const QString& table)
 {
-    return table == acsbj::kTable ? AccountEditText(*edit) : EditMaskText(*edit).trimmed();
+    if (table == acsbj::kTable)
+        return AccountEditText(*edit);
+    // A project's number may keep a leading blank, as the project stores it.
+    const QString text = EditMaskText(*edit);
+    return table == acprj::kTable ? TrimRight(text) : text.trimmed();
 }
 
 QString StagedCodeName(const QString& table, const QString& code)
@@ -44,7 +50,8 @@ QString StagedCodeName(const QString& table, const QString& code)
     if (code.trimmed().isEmpty())
         return {};
     const CodeTable c = codeTable(table);
-    return Query(DataDatabase().get(), table).select({c.name}).where(Cond::eq(c.key, code.trimmed())).scalar().toString().trimmed();
+    const QString key = table == acprj::kTable ? code : code.trimmed();
+    return Query(DataDatabase().get(), table).select({c.name}).where(Cond::eq(c.key, key)).scalar().toString().trimmed();
 }
 
 QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, const QString& label, const QString& table,
@@ -71,8 +78,20 @@ QLineEdit* AddStagedCodeEdit(TRpDlgMFm* dialog, QGridLayout* grid, int row, cons
                                                                                               : QStringLiteral("部门")), 1);
             return;
         }
-        if (StagedCodeName(table, code).isEmpty() && !Query(DataDatabase().get(), table).where(Cond::eq(codeTable(table).key, code)).exists()) {
-            if (!PickByField(e, table, false))
+        // A department or project typed names its record as stored.
+        const QString key = codeTable(table).key;
+        const QString stored = table == acsbj::kTable ? QString() : StoredKeyOf(code, table, key, DataDatabase().get());
+        if (!stored.isEmpty()) {
+            if (stored != code)
+                e->setText(stored);
+        } else if (StagedCodeName(table, code).isEmpty() && !Query(DataDatabase().get(), table).where(Cond::eq(key, code)).exists()) {
+            // A code only one key begins with is completed to that key, as
+            // a choice from the list is.
+            const OnPicked complete = [e, table, key](Table& t) {
+                if (table != acsbj::kTable)
+                    e->setText(t.field(key).asString());
+            };
+            if (!PickByField(e, table, false, complete))
                 ShowMsg(QStringLiteral("%1 不存在!").arg(code), 1);
         }
         name->setText(StagedCodeName(table, StagedCodeText(e, table)));

@@ -5,6 +5,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/EditMasks.h"
 #include "frame/data/DataSource.h"
+#include "frame/data/RecordLocks.h"
 #include "frame/rules/SharedLookups.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
@@ -307,6 +308,19 @@ bool PickByField(Field field, const QString& tableName, bool always, const OnPic
     PickTarget target;
     target.field = field;
     return pickByLookup(tableName, field ? field.asString() : QString(), target, always, onPicked, nullptr);
+}
+
+bool TakeStoredKey(QLineEdit* edit, const QString& tableName)
+{
+    const PickLookup* lookup = FindPickLookup(tableName);
+    if (!edit || !lookup)
+        return false;
+    const QString stored = StoredKeyOf(edit->text(), lookup->tableName, lookup->keyField, DataDatabase().get());
+    if (stored.isEmpty())
+        return false;
+    if (stored != edit->text())
+        edit->setText(stored);
+    return true;
 }
 
 bool PickStandardDsp(const QString& code, QString& description, const OnPicked& onPicked)

@@ -93,6 +93,12 @@ bool PickRecord(Table* dataset, const QString& initialText, const QString& colum
 bool PickByField(QWidget* control, const QString& tableName, bool always, const OnPicked& onPicked = {});
 bool PickByField(Field field, const QString& tableName, bool always, const OnPicked& onPicked = {});
 
+// A code typed into an edit for a record of the lookup of a table name
+// (PickByField's tables): when it names one (StoredKeyOf: trailing blanks
+// cut, else trimmed), the edit takes the record's key as stored, which may
+// begin with a blank, and the result is true.
+bool TakeStoredKey(QLineEdit* edit, const QString& tableName);
+
 // The standard description of a code: its text when only one row has the
 // code, else chosen from the list; false when nothing was found or chosen.
 bool PickStandardDsp(const QString& code, QString& description, const OnPicked& onPicked = {});

@@ -49,7 +49,8 @@ void ApplyDirectMaterialFormats(Table& work)
 void BuildDirectMaterials(Table& work, const QDate& from, const QDate& to, const QString& project)
 {
     const RunMonths months = CheckRunPeriod(from, to);
-    const QString chosen = project.trimmed();
+    // As the project stores it: a leading blank is part of its number.
+    const QString chosen = TrimRight(project);
     const MaterialCostRun materials = RunMaterialCost(from, to);
     const std::shared_ptr<Database> db = DataDatabase().get();
 

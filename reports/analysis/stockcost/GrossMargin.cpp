@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -101,7 +102,8 @@ void formatMarginColumns(Table& work, const std::function<bool(Table&)>& blank)
 std::vector<MarginLine> CollectMarginLines(const QDate& from, const QDate& to, const QString& product)
 {
     const QVariantMap p = ReadAccountingParams();
-    const QString filter = product.trimmed();
+    // The product as stored, as the lines name it.
+    const QString filter = TrimRight(product);
     std::vector<MarginLine> out;
     const QString* const roles[] = {&accpar::kSbj44101, &accpar::kSbj44102, &accpar::kSbj44104};
     for (int kind = 0; kind < 3; ++kind) {

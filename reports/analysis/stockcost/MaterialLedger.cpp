@@ -3,6 +3,7 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
@@ -77,7 +78,9 @@ void ApplyMaterialLedgerFormats(Table& work)
 void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
 {
     const std::shared_ptr<Database> db = DataDatabase().get();
-    const QString chosen = o.material.trimmed();
+    // Materials by their numbers as stored, as the lines and bills name them
+    // (a leading blank is part of a number).
+    const QString chosen = TrimRight(o.material);
     const QVariantMap p = ReadAccountingParams();
     QStringList roles;
     for (const QString& f : {accpar::kSbj45301, accpar::kSbj45303, accpar::kSbj45304, accpar::kSbj41301})
@@ -88,7 +91,7 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
     Query(db, acmat::kTable)
         .select({acmat::kMatNo, acmat::kBegQty, acmat::kBegAmt, acmat::kInprc})
         .forEach([&](const QVariantList& r) {
-            materials.insert(r.at(0).toString().trimmed(), Mat{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()});
+            materials.insert(TrimRight(r.at(0).toString()), Mat{r.at(1).toDouble(), r.at(2).toDouble(), r.at(3).toDouble()});
         });
     struct Prj {
         QString prdNo;
@@ -171,7 +174,7 @@ void BuildMaterialLedger(Table& work, const MaterialLedgerOptions& o)
         q.where(Cond::eq(amatm::kMatNo, chosen));
     q.orderBy(amatm::kPrjNo).orderBy(amatm::kMatNo);
     q.forEach([&](const QVariantList& r) {
-        boms.push_back({r.at(0).toString().trimmed(), r.at(1).toString().trimmed(), r.at(2).toDouble()});
+        boms.push_back({r.at(0).toString().trimmed(), TrimRight(r.at(1).toString()), r.at(2).toDouble()});
     });
     const int ms = o.from.month(), me = o.to.month();
     for (size_t i = 0; i < boms.size();) {

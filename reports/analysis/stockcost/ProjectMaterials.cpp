@@ -120,7 +120,8 @@ bool ProjectMaterialReports::totalRow(Table& work) { return IsTotFlagRow(work, Q
 void ProjectMaterialReports::buildDetail(Table& work, const ProjectMaterialOptions& o)
 {
     const QString main = ReadAccountingParams().value(accpar::kSbj45301).toString().trimmed();
-    const QString project = o.project.trimmed();
+    // The lines are sought by the project's number as stored.
+    const QString project = TrimRight(o.project);
     WorkRowWriter out(work, QStringLiteral("_F4E1R"), detailFields());
     if (!main.isEmpty() && o.from.isValid() && o.to.isValid() && o.from <= o.to) {
         struct Line {

@@ -104,7 +104,8 @@ bool StockCardBuilder::totalRow(Table& work)
 void StockCardBuilder::build(const StockCardOptions& o)
 {
     const std::shared_ptr<Database> db = DataDatabase().get();
-    const QString chosen = o.product.trimmed();
+    // The product as stored, as the lines name it.
+    const QString chosen = TrimRight(o.product);
     const bool all = chosen.isEmpty();
     const QVariantMap p = ReadAccountingParams();
     QStringList roles;

@@ -294,10 +294,13 @@ void TF4G5RDNFm::Edit2Exit()
     }
     if (!panelShown())
         return;
-    const ResultSet rs = Query(DataDatabase().get(), partnerTable())
-                             .select({partnerAbField()})
-                             .where(Cond::eq(partnerNoField(), no))
-                             .exec();
+    // A code typed names the partner as stored (it may begin with a blank).
+    const ResultSet rs = TakeStoredKey(Edit2, partnerTable())
+        ? Query(DataDatabase().get(), partnerTable())
+              .select({partnerAbField()})
+              .where(Cond::eq(partnerNoField(), Edit2->text()))
+              .exec()
+        : ResultSet();
     if (!rs.isEmpty())
         CUS_ABLb->setText(rs.text(0, partnerAbField()).trimmed());
     else
@@ -308,7 +311,7 @@ void TF4G5RDNFm::bbtnPrdNoClick()
 {
     const QString no = partnerNoField(), ab = partnerAbField();
     if (PickByField(Edit2, partnerTable(), true, [this, no, ab](Table& t) {
-            Edit2->setText(t.field(no).asString().trimmed());
+            Edit2->setText(t.field(no).asString());
             CUS_ABLb->setText(t.field(ab).asString().trimmed());
         }))
         focusNextChild();

@@ -2,9 +2,9 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
-#include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/ui/windows/DbcsEdit.h"
@@ -76,11 +76,16 @@ QLineEdit* TProjectRDNFm::addProjectEdit(QHBoxLayout* line, const char* name, co
     connect(button, &QPushButton::clicked, this,
             [this, edit] { guarded([edit] { PickByField(edit, acprj::kTable, true); }); });
     setExitCheck(edit, [this, edit, button, emptyIsMissing] {
-        const QString code = edit->text().trimmed();
-        if ((!code.isEmpty() || emptyIsMissing) && !ProjectExists(code) && panelShown())
+        const bool blank = edit->text().trimmed().isEmpty();
+        if ((!blank || emptyIsMissing) && (blank || !TakeStoredKey(edit, acprj::kTable)) && panelShown())
             button->click();
     });
     return edit;
+}
+
+QString TProjectRDNFm::projectText(const QLineEdit* edit)
+{
+    return TrimRight(edit->text());
 }
 
 // ------------------------------------------------------- actual and budget
@@ -112,7 +117,7 @@ TF4M1RDNFm::TF4M1RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 
 void TF4M1RDNFm::storePanel()
 {
-    m_project = Edit2->text().trimmed();
+    m_project = projectText(Edit2);
     m_mode = RD2->isChecked() ? ProjectAccountMode::Detail : ProjectAccountMode::Main;
 }
 
@@ -177,8 +182,8 @@ TF4M2RDNFm::TF4M2RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 
 void TF4M2RDNFm::storePanel()
 {
-    m_from = Edit2->text().trimmed();
-    m_to = Edit3->text().trimmed();
+    m_from = projectText(Edit2);
+    m_to = projectText(Edit3);
     m_account = accountOf(Edit4);
 }
 
@@ -215,7 +220,7 @@ TF4M3RDNFm::TF4M3RDNFm(QWidget* parent) : TProjectRDNFm(parent)
                  {kJramt3, QStringLiteral("余额"), 110}};
 }
 
-void TF4M3RDNFm::storePanel() { m_project = Edit2->text().trimmed(); }
+void TF4M3RDNFm::storePanel() { m_project = projectText(Edit2); }
 void TF4M3RDNFm::restorePanel() { Edit2->setText(m_project); }
 
 void TF4M3RDNFm::build()
@@ -251,7 +256,7 @@ TF4M4RDNFm::TF4M4RDNFm(QWidget* parent) : TProjectRDNFm(parent)
 
 void TF4M4RDNFm::storePanel()
 {
-    m_project = Edit2->text().trimmed();
+    m_project = projectText(Edit2);
     m_average = Cb1->isChecked();
 }
 

@@ -27,6 +27,8 @@ protected:
     // (or an empty one, when `emptyIsMissing`) opens the picker on leaving.
     QLineEdit* addProjectEdit(QHBoxLayout* line, const char* name, const char* buttonName, bool emptyIsMissing = false);
     QHBoxLayout* addPanelLine(const QString& caption);
+    // The project a project edit names, as stored; empty when blank.
+    static QString projectText(const QLineEdit* edit);
     void checkPanel() override {}
     QList<WorkColumn> m_columns;
 };

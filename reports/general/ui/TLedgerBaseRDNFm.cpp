@@ -187,10 +187,9 @@ void TLedgerBaseRDNFm::addCodeRow(int row, int column, const QString& caption, i
 
 void TLedgerBaseRDNFm::productExit(QLineEdit* edit, QWidget* after)
 {
-    const QString no = edit->text().trimmed();
-    if (no.isEmpty() || !panelShown())
+    if (edit->text().trimmed().isEmpty() || !panelShown())
         return;
-    if (!Query(DataDatabase().get(), acprd::kTable).where(Cond::eq(acprd::kPrdNo, no)).exists())
+    if (!TakeStoredKey(edit, acprd::kTable))
         pickProduct(edit, after);
 }
 
@@ -198,7 +197,8 @@ void TLedgerBaseRDNFm::pickProduct(QLineEdit* edit, QWidget* after)
 {
     guarded([&] {
         const bool chosen = PickByField(edit, acprd::kTable, true, [edit](Table& t) {
-            edit->setText(t.field(acprd::kPrdNo).asString().trimmed());
+            // As stored: the lines name the product so.
+            edit->setText(t.field(acprd::kPrdNo).asString());
         });
         if (chosen)
             after->setFocus();

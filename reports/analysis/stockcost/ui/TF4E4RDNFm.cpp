@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/data/Database.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
 #include "frame/ui/windows/TPickDlgMFm.h"
@@ -34,7 +35,8 @@ TF4E4RDNFm::TF4E4RDNFm(QWidget* parent)
 void TF4E4RDNFm::storePanel()
 {
     TManufBaseRDNFm::storePanel();
-    m_material = MatEdit->text().trimmed();
+    // The material as stored: a leading blank is part of its number.
+    m_material = TrimRight(MatEdit->text());
     m_hideIdle = CB1->isChecked();
 }
 
@@ -47,10 +49,9 @@ void TF4E4RDNFm::restorePanel()
 
 void TF4E4RDNFm::MatEditExit()
 {
-    const QString no = MatEdit->text().trimmed();
-    if (no.isEmpty() || !panelShown())
+    if (MatEdit->text().trimmed().isEmpty() || !panelShown())
         return;
-    if (!Query(DataDatabase().get(), acmat::kTable).where(Cond::eq(acmat::kMatNo, no)).exists())
+    if (!TakeStoredKey(MatEdit, acmat::kTable))
         bbtnMatNoClick();
 }
 
@@ -58,7 +59,7 @@ void TF4E4RDNFm::bbtnMatNoClick()
 {
     guarded([this] {
         const bool chosen = PickByField(MatEdit, acmat::kTable, true, [this](Table& t) {
-            MatEdit->setText(t.field(acmat::kMatNo).asString().trimmed());
+            MatEdit->setText(t.field(acmat::kMatNo).asString());
         });
         if (chosen)
             DTPicker1->setFocus();

@@ -1,6 +1,7 @@
 #include "reports/analysis/stockcost/ui/TF4F1RDNFm.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -86,7 +87,8 @@ void TF4F1RDNFm::storePanel()
 {
     m_confirmed.from = DTPicker1->date();
     m_confirmed.to = DTPicker2->date();
-    m_confirmed.product = Edit2->text().trimmed();
+    // The product as stored: a leading blank is part of its number.
+    m_confirmed.product = TrimRight(Edit2->text());
     m_confirmed.assembledOnly = CheckBox1->isChecked();
 }
 

@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/shell/CommandLaunch.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
@@ -67,8 +68,9 @@ void TManufBaseRDNFm::storePanel()
 {
     m_from = DTPicker1->date();
     m_to = DTPicker2->date();
-    m_project = Edit2 ? Edit2->text().trimmed() : QString();
-    m_project2 = Edit3 ? Edit3->text().trimmed() : QString();
+    // Project numbers as stored: a leading blank is part of one.
+    m_project = Edit2 ? TrimRight(Edit2->text()) : QString();
+    m_project2 = Edit3 ? TrimRight(Edit3->text()) : QString();
 }
 
 void TManufBaseRDNFm::restorePanel()
@@ -82,10 +84,7 @@ void TManufBaseRDNFm::restorePanel()
 void TManufBaseRDNFm::projectExit(QLineEdit* edit, QPushButton* button)
 {
     Q_UNUSED(button);
-    const QString no = edit->text().trimmed();
-    if (no.isEmpty())
-        return;
-    if (Query(DataDatabase().get(), acprj::kTable).where(Cond::eq(acprj::kPrjNo, no)).exists())
+    if (edit->text().trimmed().isEmpty() || TakeStoredKey(edit, acprj::kTable))
         return;
     if (panelShown())
         pickProject(edit);
@@ -97,7 +96,7 @@ void TManufBaseRDNFm::pickProject(QLineEdit* edit)
 {
     guarded([&] {
         PickByField(edit, acprj::kTable, true, [edit](Table& t) {
-            edit->setText(t.field(acprj::kPrjNo).asString().trimmed());
+            edit->setText(t.field(acprj::kPrjNo).asString());
         });
     });
 }

@@ -1,6 +1,7 @@
 #include "reports/analysis/stockcost/ui/TMarginBaseRDNFm.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -49,7 +50,8 @@ void TMarginBaseRDNFm::storePanel()
 {
     m_from = DTPicker1->date();
     m_to = DTPicker2->date();
-    m_product = Edit2 ? Edit2->text().trimmed() : QString();
+    // The product as stored: a leading blank is part of its number.
+    m_product = Edit2 ? TrimRight(Edit2->text()) : QString();
 }
 
 void TMarginBaseRDNFm::restorePanel()
