@@ -305,22 +305,23 @@ void TaxEntryController::setTaxKind(Field& field, const QString& text)
 void TaxEntryController::setPartner(Field& field, const QString& text)
 {
     const QString code = text.trimmed();
-    field.setValue(code);
-    if (code.isEmpty())
-        return;
     const QString table = m_output ? ivcus::kTable : ivvdr::kTable;
     const QString key = m_output ? ivcus::kCusNo : ivvdr::kVdrNo;
     const auto db = MasterDataSet()->databasePtr();
-    if (Query(db, table).where(Cond::eq(key, code)).exists())
+    // A code typed names the partner as stored (a number may keep a leading
+    // blank); a picked one is kept as it came.
+    const QString stored = code.isEmpty() ? QString() : StoredKeyOf(text, table, key, db);
+    field.setValue(stored.isEmpty() ? code : stored);
+    if (code.isEmpty() || !stored.isEmpty())
         return;
     const std::optional<QString> picked = PickByTable(table, code, true);
-    if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == code)
+    if (!picked || picked->trimmed().isEmpty() || *picked == code)
         Abort();
-    const ResultSet rs = Query(db, table).where(Cond::eq(key, picked->trimmed())).exec();
+    const ResultSet rs = Query(db, table).where(Cond::eq(key, *picked)).exec();
     if (rs.isEmpty())
         Abort();
     Table& b = *field.table();
-    field.setValue(picked->trimmed());
+    field.setValue(*picked);
     b.setValue(taxou::kSbjAb, rs.text(0, m_output ? ivcus::kCusAb : ivvdr::kVdrAb));
     b.setValue(taxou::kUnicode, rs.text(0, m_output ? ivcus::kUnicode : ivvdr::kUnicode));
 }
@@ -335,10 +336,10 @@ bool TaxEntryController::PickPartner()
     const std::optional<QString> picked = PickByTable(table, b.field(taxou::kSbjNo).asString().trimmed(), true);
     if (!picked || picked->trimmed().isEmpty())
         return false;
-    const ResultSet rs = Query(MasterDataSet()->databasePtr(), table).where(Cond::eq(key, picked->trimmed())).exec();
+    const ResultSet rs = Query(MasterDataSet()->databasePtr(), table).where(Cond::eq(key, *picked)).exec();
     if (rs.isEmpty())
         return false;
-    b.setValue(taxou::kSbjNo, picked->trimmed());
+    b.setValue(taxou::kSbjNo, *picked);
     b.setValue(taxou::kSbjAb, rs.text(0, m_output ? ivcus::kCusAb : ivvdr::kVdrAb));
     b.setValue(taxou::kUnicode, rs.text(0, m_output ? ivcus::kUnicode : ivvdr::kUnicode));
     return true;

@@ -116,21 +116,21 @@ void ZeroRateController::SetFieldText(Field& field, const QString& text)
     }
     if (name == tax00::kSbjNo) {
         const QString code = text.trimmed();
-        field.setValue(code);
-        if (code.isEmpty())
-            return;
         const auto db = MasterDataSet()->databasePtr();
-        if (Query(db, ivcus::kTable).where(Cond::eq(ivcus::kCusNo, code)).exists())
+        // A code typed names the customer as stored (a number may keep a
+        // leading blank); a picked one is kept as it came.
+        const QString stored = code.isEmpty() ? QString() : StoredKeyOf(text, ivcus::kTable, ivcus::kCusNo, db);
+        field.setValue(stored.isEmpty() ? code : stored);
+        if (code.isEmpty() || !stored.isEmpty())
             return;
         const std::optional<QString> picked = PickByTable(ivcus::kTable, code, true);
-        if (!picked || picked->trimmed().isEmpty() || picked->trimmed() == code)
+        if (!picked || picked->trimmed().isEmpty() || *picked == code)
             Abort();
-        const ResultSet rs =
-            Query(db, ivcus::kTable).where(Cond::eq(ivcus::kCusNo, picked->trimmed())).exec();
+        const ResultSet rs = Query(db, ivcus::kTable).where(Cond::eq(ivcus::kCusNo, *picked)).exec();
         if (rs.isEmpty())
             Abort();
         Table& b = *field.table();
-        field.setValue(picked->trimmed());
+        field.setValue(*picked);
         b.setValue(tax00::kSbjAb, rs.text(0, ivcus::kCusAb));
         b.setValue(tax00::kUnicode, rs.text(0, ivcus::kUnicode));
         return;

@@ -144,7 +144,7 @@ LcEntryController::LcEntryController(QObject* parent) : PickingEntryController(p
     };
     const auto prjName = [](Table& r) -> QVariant {
         return Query(DataDatabase().get(), acprj::kTable).select({acprj::kPrjName})
-            .where(Cond::eq(acprj::kPrjNo, r.field(aclc1::kPrjNo).asString().trimmed())).scalar();
+            .where(Cond::eq(acprj::kPrjNo, r.field(aclc1::kPrjNo).asString())).scalar();
     };
     t->addCalcField({lcfigures::kBnkName, FieldType::String, 21}, bankName);
     t->addCalcField({lcfigures::kPrjName, FieldType::String, 30}, prjName);
@@ -257,7 +257,8 @@ bool LcEntryController::PickProject()
     const auto chosen = PickByTable(acprj::kTable, Buffer().field(aclc1::kPrjNo).asString().trimmed(), true);
     if (!chosen || chosen->trimmed().isEmpty())
         return false;
-    Buffer().setValue(aclc1::kPrjNo, chosen->trimmed());
+    // As stored: a project's number may keep a leading blank.
+    Buffer().setValue(aclc1::kPrjNo, *chosen);
     return true;
 }
 
@@ -282,9 +283,13 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
             return;
         const QString table = bank ? acrat::kTable : acprj::kTable;
         const QString key = bank ? acrat::kBnkNo : acprj::kPrjNo;
-        if (value.isEmpty() || !Query(DataDatabase().get(), table).where(Cond::eq(key, value)).exists()) {
-            if (!(bank ? PickBank() : PickProject()) || field.asString().trimmed() == value)
-                ErrorFocus(name);
+        // Banks are numbered trimmed; a project typed names it as stored.
+        const QString stored = bank ? (!value.isEmpty() && Query(DataDatabase().get(), table).where(Cond::eq(key, value)).exists() ? value : QString())
+                                    : StoredKeyOf(text, table, key, DataDatabase().get());
+        if (!stored.isEmpty()) {
+            field.setValue(stored);
+        } else if (!(bank ? PickBank() : PickProject()) || field.asString() == value) {
+            ErrorFocus(name);
         }
     } else if (name == aclc1::kLc1Rat || name == aclc1::kLc2Rat) {
         if (value.isEmpty()) {

@@ -232,12 +232,14 @@ void NoteEntryController::setPartner(Field& field, const QString& text)
     }
     const auto db = DataDatabase().get();
     const QString abField = m_k.receivable() ? ivcus::kCusAb : ivvdr::kVdrAb;
-    QString chosen = code;
-    if (!Query(db, m_k.partnerTable).where(Cond::eq(m_k.partnerNo, code)).exists()) {
+    // A code typed names the partner as stored (a number may keep a leading
+    // blank); a picked one is kept as it came.
+    QString chosen = StoredKeyOf(text, m_k.partnerTable, m_k.partnerNo, db);
+    if (chosen.isEmpty()) {
         const std::optional<QString> picked = PickByTable(m_k.partnerTable, code, true);
         if (!picked || picked->trimmed().isEmpty())
             Abort();
-        chosen = picked->trimmed();
+        chosen = *picked;
     }
     field.setValue(chosen);
     b.setValue(m_k.partnerAb, Query(db, m_k.partnerTable).select({abField}).where(Cond::eq(m_k.partnerNo, chosen)).scalar());
@@ -251,7 +253,7 @@ bool NoteEntryController::PickPartner()
     const std::optional<QString> picked = PickByTable(m_k.partnerTable, f.asString().trimmed(), true);
     if (!picked || picked->trimmed().isEmpty())
         return false;
-    setPartner(f, picked->trimmed());
+    setPartner(f, *picked);
     return true;
 }
 

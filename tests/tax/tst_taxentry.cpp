@@ -5,9 +5,11 @@
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/rules/SharedLists.h"
+#include "masterdata/PartnerEntry.h"
 #include "support_taxbooks.h"
 #include "tax/TaxCodes.h"
 #include "tax/TaxLineRecords.h"
+#include "tax/ZeroRate.h"
 
 #include <QtTest>
 
@@ -53,6 +55,22 @@ class TstTaxEntry : public TaxCase {
         return r;
     }
     static QString dspOf(const QString& no, const QString& format) { return DbcsFit(no, 10) + "  " + format; }
+
+    // A partner numbered with a leading blank, through its window.
+    void enterPartner(bool customers, const QString& no, const QString& ab)
+    {
+        PartnerEntryController e(customers ? PartnerKind::Customers() : PartnerKind::Vendors());
+        const QString p = customers ? "CUS" : "VDR";
+        e.Create();
+        QVERIFY(e.New());
+        e.Buffer().field(p + "_NO").setText(no);
+        e.Buffer().field(p + "_AB").setText(ab);
+        e.Buffer().field("UNICODE").setText("22099131");
+        e.Buffer().field("PAY").setText(QStringLiteral("A:预收现金再出货"));
+        port->answer(1);
+        QVERIFY(e.Save());
+        e.Destroy();
+    }
 
 private Q_SLOTS:
     void init()
@@ -403,6 +421,75 @@ private Q_SLOTS:
         QCOMPARE(c.MasterDataSet()->field("TAX_NO").asString(), current);
         c.Destroy();
         SetVoucherEntryOpeners({}, {});
+    }
+
+    // An invoice's or a zero-rate record's partner, typed as stored or
+    // picked from the list the typing opens: the record keeps the number as
+    // the partner stores it, with the partner's abbreviation.
+    void aPartnerIsNamedAsStored_data()
+    {
+        QTest::addColumn<QString>("window");   // output, input, zero rate
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("output invoice, customer typed") << "output" << " C1" << "" << " C1";
+        QTest::newRow("output invoice, customer picked") << "output" << "C1" << " C1" << " C1";
+        QTest::newRow("input invoice, vendor picked") << "input" << "V" << " V1" << " V1";
+        QTest::newRow("zero rate, customer typed") << "zero rate" << " C1 " << "" << " C1";
+        QTest::newRow("zero rate, customer picked") << "zero rate" << "C1" << " C1" << " C1";
+    }
+    void aPartnerIsNamedAsStored()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(QString, pick);
+        QFETCH(QString, stored);
+        enterPartner(true, " C1", QStringLiteral("甲方"));
+        enterPartner(false, " V1", QStringLiteral("乙方"));
+        const KeyPicker picker = [pick](const LookupRequest&) {
+            return pick.isEmpty() ? std::nullopt : std::optional<QString>(pick);
+        };
+        if (window == "zero rate") {
+            ZeroRateController z("A", "KEY0000009");
+            z.Picker = picker;
+            z.Create();
+            z.Show();
+            QCOMPARE(refusal([&] {
+                         z.Buffer().field("TAX_DA").setText("2026/03/09");
+                         z.Buffer().field("SBJ_NO").setText(typed);
+                         port->answer(1);
+                         QVERIFY(z.Save());
+                     }),
+                     QString());
+            z.Destroy();
+            const ResultSet r = Query(db, "TAX00").where(Cond::eq("TAX_NO", "KEY0000009")).exec();
+            QCOMPARE(r.size(), 1);
+            QCOMPARE(r.text(0, "SBJ_NO"), stored);
+            QCOMPARE(r.text(0, "SBJ_AB"), pick.isEmpty() ? QString() : QStringLiteral("甲方"));
+            return;
+        }
+        const bool output = window == "output";
+        install();
+        script = [&](TaxEntryController& c) {
+            c.Picker = picker;
+            if (c.Buffer().field("FORMAT").asString().isEmpty())
+                type(c, "FORMAT", "1");
+            QCOMPARE(refusal([&] {
+                         type(c, "SBJ_NO", typed);
+                         port->answer(1);
+                         QVERIFY(c.Save());
+                     }),
+                     QString());
+        };
+        const LineRecordResult r = RunLineRecord(ensure(output ? LineRecordKind::OutputTax : LineRecordKind::InputTax,
+                                                        dspOf("AB12345678", "1"), output ? -50 : 50,
+                                                        QDate(2026, 3, 10)));
+        QVERIFY(r.saved);
+        const ResultSet row = Query(db, output ? "TAXOU" : "TAXIN").where(Cond::eq("TAX_NO", "AB12345678")).exec();
+        QCOMPARE(row.size(), 1);
+        QCOMPARE(row.text(0, "SBJ_NO"), stored);
+        if (!pick.isEmpty())
+            QCOMPARE(row.text(0, "SBJ_AB"), output ? QStringLiteral("甲方") : QStringLiteral("乙方"));
     }
 
     // Without the item right the action does not run.

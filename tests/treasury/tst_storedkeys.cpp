@@ -5,12 +5,15 @@
 // none is refused as deleted by another user, and the rows that hang on it
 // (slips, discounted notes, repayments, loans) are stored under it.
 #include "frame/session/Globals.h"
+#include "masterdata/PartnerEntry.h"
+#include "masterdata/ProjectEntry.h"
 #include "support_forexfixture.h"
 #include "treasury/CreditLines.h"
 #include "treasury/DiscountEntry.h"
 #include "treasury/LettersOfCredit.h"
 #include "treasury/NoteBatches.h"
 #include "treasury/NoteEntry.h"
+#include "treasury/NoteReports.h"
 
 #include <QtTest>
 
@@ -79,6 +82,22 @@ class TstStoredKeys : public ForexCase {
         port->answer(1);
         QVERIFY(letter.Save());
         letter.Destroy();
+    }
+
+    // A project or a partner numbered with a leading blank, through its window.
+    void enterNumbered(PickingEntryController& e, const QVariantMap& typed)
+    {
+        e.Create();
+        QVERIFY(e.New());
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            typeInto(e, it.key(), it.value().toString());
+        port->answer(1);
+        QVERIFY(e.Save());
+        e.Destroy();
+    }
+    static KeyPicker choosing(const QString& key)
+    {
+        return [key](const LookupRequest&) { return key.isEmpty() ? std::nullopt : std::optional<QString>(key); };
     }
 
 private Q_SLOTS:
@@ -245,6 +264,86 @@ private Q_SLOTS:
         m.Destroy();
         QCOMPARE(Query(db, borrowings ? "ACLC2" : "ACLC3").select({"LCI_NO"}).scalar().toString(), QString(" L2"));
         c.Destroy();
+    }
+
+    // A letter's project and a note's customer or vendor, typed as stored
+    // or picked from the list the typing opens, are kept as the record
+    // stores its number; the note list of the partner finds the note.
+    void aLetterOrNoteNamesItsProjectOrPartnerAsStored_data()
+    {
+        QTest::addColumn<QString>("field");   // PRJ_NO of a letter, CUS_NO or VDR_NO of a note
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("letter's project typed") << "PRJ_NO" << " J1" << "" << " J1";
+        QTest::newRow("letter's project picked") << "PRJ_NO" << "J" << " J1" << " J1";
+        QTest::newRow("customer typed") << "CUS_NO" << " C1 " << "" << " C1";
+        QTest::newRow("customer picked") << "CUS_NO" << "C" << " C1" << " C1";
+        QTest::newRow("vendor picked") << "VDR_NO" << "V" << " V1" << " V1";
+    }
+    void aLetterOrNoteNamesItsProjectOrPartnerAsStored()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, pick);
+        QFETCH(QString, stored);
+        ProjectEntryController project;
+        enterNumbered(project, {{"PRJ_NO", " J1"}, {"PRJ_NAME", QStringLiteral("新厂")}});
+        for (const bool customers : {true, false}) {
+            PartnerEntryController partner(customers ? PartnerKind::Customers() : PartnerKind::Vendors());
+            const QString p = customers ? "CUS" : "VDR";
+            enterNumbered(partner, {{p + "_NO", customers ? " C1" : " V1"}, {p + "_AB", QStringLiteral("甲方")},
+                                    {"PAY", QStringLiteral("A:预收现金再出货")}});
+        }
+        if (field == "PRJ_NO") {
+            enterLetter();
+            LcEntryController letter;
+            letter.Picker = choosing(pick);
+            letter.Create();
+            QVERIFY(letter.MasterDataSet()->findKey({"L1"}));
+            QCOMPARE(refusal([&] {
+                         QVERIFY(letter.Edit());
+                         typeInto(letter, "PRJ_NO", typed);
+                         port->answer(1);
+                         QVERIFY(letter.Save());
+                     }),
+                     QString());
+            letter.Destroy();
+            QCOMPARE(Query(db, "ACLC1").select({"PRJ_NO"}).scalar().toString(), stored);
+            return;
+        }
+        const bool rec = field == "CUS_NO";
+        NoteEntryController note(sideOf(rec));
+        note.Picker = choosing(pick);
+        note.Create();
+        QCOMPARE(refusal([&] {
+                     QVERIFY(note.New());
+                     if (!rec)
+                         typeInto(note, "SBJ_NO", "110202");
+                     typeInto(note, "TICKET", "N7");
+                     typeInto(note, "TIC_AMT", "500");
+                     typeInto(note, rec ? "REC0_DA" : "PAY0_DA", "2026/03/02");
+                     typeInto(note, "DUE_DA", "2026/04/15");
+                     if (rec)
+                         typeInto(note, "SBJ_NO", "110201");
+                     typeInto(note, field, typed);
+                     port->answer(1);
+                     QVERIFY(note.Save());
+                 }),
+                 QString());
+        note.Destroy();
+        QCOMPARE(this->note(rec, "N7").value(field).toString(), stored);
+        QCOMPARE(this->note(rec, "N7").value(rec ? "CUS_AB" : "VDR_AB").toString(), QStringLiteral("甲方"));
+
+        NoteDetailOptions o;
+        o.side = sideOf(rec);
+        o.sort = 3;
+        o.partner = stored;
+        Table work(nullptr, QString());
+        BuildNoteDetailList(work, o);
+        work.first();
+        QVERIFY(!work.eof());
+        QCOMPARE(work.field("TICKET").asString(), QString("N7"));
     }
 };
 

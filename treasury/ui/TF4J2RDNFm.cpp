@@ -1,6 +1,7 @@
 #include "treasury/ui/TF4J2RDNFm.h"
 
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -220,7 +221,7 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
     const QString partnerNo = rec ? ivcus::kCusNo : ivvdr::kVdrNo;
     const QString partnerAb = rec ? ivcus::kCusAb : ivvdr::kVdrAb;
     const auto showPartner = [this, partnerTable, partnerNo, partnerAb] {
-        const QString code = Edit5->text().trimmed();
+        const QString code = TrimRight(Edit5->text());
         PartnerLb->setText(code.isEmpty() ? QString()
                                           : Query(DataDatabase().get(), partnerTable)
                                                 .select({partnerAb})
@@ -233,9 +234,9 @@ TNoteDetailRDNFm::TNoteDetailRDNFm(NoteSide side, QWidget* parent) : TCategoryBa
         PickByField(Edit5, partnerTable, true);
         showPartner();
     });
-    connect(Edit5, &QLineEdit::editingFinished, this, [this, partnerTable, partnerNo, showPartner] {
-        const QString code = Edit5->text().trimmed();
-        if (!code.isEmpty() && !codeExists(partnerTable, partnerNo, code) && Panel1->isVisible())
+    connect(Edit5, &QLineEdit::editingFinished, this, [this, partnerTable, showPartner] {
+        // A code typed names the partner as stored (it may begin with a blank).
+        if (!Edit5->text().trimmed().isEmpty() && !TakeStoredKey(Edit5, partnerTable) && Panel1->isVisible())
             BitBtn1->click();
         else
             showPartner();
@@ -261,7 +262,7 @@ NoteDetailOptions TNoteDetailRDNFm::panelOptions() const
     o.ticketTo = mkedTicket2->text().trimmed();
     o.dueFrom = DTPicker1->date();
     o.dueTo = DTPicker2->date();
-    o.partner = Edit5->text().trimmed();
+    o.partner = TrimRight(Edit5->text());
     o.bank = accountOf(Edit4);
     o.dateFrom = DTPicker3->date();
     o.dateTo = DTPicker4->date();
