@@ -5,6 +5,7 @@
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/data/Query.h"
+#include "frame/rules/DbcsText.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/shell/UiPort.h"
 #include "periodend/NextYearRows.h"
@@ -138,10 +139,18 @@ void CarryForwardProjectLines(const YearEndBooks& b)
     struct Hide {
         ~Hide() { HideProgress(); }
     } hide;
+    // A line names its project as the project stores it (a leading blank
+    // kept); a line written earlier may hold the number trimmed: both count.
     QSet<QString> running;
+    QVariantList projects;
     for (const QVariantMap& p : RowsOf(b.open, acprj::kTable, {acprj::kPrjNo}))
-        if (!p.value(acprj::kPrjEnd).toBool() && !p.value(acprj::kIsPrd).toBool())
-            running.insert(trimmed(p.value(acprj::kPrjNo)));
+        if (!p.value(acprj::kPrjEnd).toBool() && !p.value(acprj::kIsPrd).toBool()) {
+            const QString no = TrimRight(p.value(acprj::kPrjNo).toString());
+            running.insert(no.trimmed());
+            projects << no;
+            if (no.trimmed() != no)
+                projects << no.trimmed();
+        }
     const QStringList copied = PositionalFields(aprjm::kTable);
     const QStringList order{aprjm::kPrjNo, aprjm::kJrnNo, aprjm::kItem};
     std::vector<QVariantMap> wanted;
@@ -155,9 +164,6 @@ void CarryForwardProjectLines(const YearEndBooks& b)
         wanted.push_back(v);
     }
     if (!running.isEmpty()) {
-        QVariantList projects;
-        for (const QString& p : running)
-            projects << p;
         // The voucher lines' fields of these names are the project lines' own.
         const QStringList fields{acjrm::kPrjNo, acjrm::kJrnNo,   acjrm::kItem,    acjrm::kSbjNo,
                                  acjrm::kDepNo, acjrm::kJramt, acjrm::kForceDc, acjrm::kDspName};

@@ -7,6 +7,7 @@
 #include "frame/data/Query.h"
 #include "frame/shell/SessionHooks.h"
 #include "frame/data/TableAccess.h"
+#include "masterdata/ProjectEntry.h"
 #include "periodend/YearEndCarry.h"
 #include "support/TableProbe.h"
 #include "support_periodbooks.h"
@@ -257,6 +258,44 @@ private Q_SLOTS:
         QCOMPARE(opening("4101", "ND_AMT00"), 9.0);   // income accounts keep what the next year holds
         QCOMPARE(opening("3218", "NC_AMT00"), 675.0);
         QCOMPARE(departmentOpening("3218", "A0", "TRU_C00"), 775.0);
+    }
+
+    // A running project numbered with a leading blank, saved through its
+    // window: the next year takes its lines, whether a line names it as the
+    // project stores it or, written earlier, trimmed.
+    void aProjectTakesItsLinesByItsNumberAsStored_data()
+    {
+        QTest::addColumn<QString>("lineProject");
+        QTest::newRow("as stored") << " J1";
+        QTest::newRow("trimmed") << "J1";
+    }
+    void aProjectTakesItsLinesByItsNumberAsStored()
+    {
+        QFETCH(QString, lineProject);
+        ProjectEntryController w;
+        w.Create();
+        QVERIFY(w.New());
+        w.Buffer().field("PRJ_NO").setText(" J1");
+        w.Buffer().field("PRJ_NAME").setText(QStringLiteral("新厂"));
+        port->answer(1);
+        QVERIFY(w.Save());
+        w.Destroy();
+        VoucherData v;
+        v.header = VoucherHeader::fromRecord({{"JRN_DA", QDate(2026, 9, 1)}});
+        for (const auto& [account, amount] : {std::pair{"6101", 80.0}, std::pair{"110101", -80.0}}) {
+            VoucherLineData d;
+            d.fields = VoucherLine::fromRecord({{"SBJ_NO", account}, {"DEP_NO", "A0"}, {"JRAMT", amount},
+                                                {"PRJ_NO", QString(account) == "6101" ? lineProject : QString()}});
+            v.lines.push_back(d);
+        }
+        const QString number = VoucherWriter().saveNew(v).number;
+        QVERIFY(!number.isEmpty());
+        QVERIFY(run() >= 0);
+        const ResultSet carried = Query(next(), "APRJM").select({"PRJ_NO", "JRN_NO", "JRAMT"}).exec();
+        QCOMPARE(carried.size(), 1);
+        QCOMPARE(carried.text(0, "PRJ_NO"), lineProject);
+        QCOMPARE(carried.text(0, "JRN_NO"), number);
+        QCOMPARE(carried.value(0, "JRAMT").toDouble(), 80.0);
     }
 
     void runStoppedAfterAnyStepEndsAsOneCleanRun_data()
