@@ -59,7 +59,9 @@ void carryItems(const YearEndBooks& b, const QString& table, const QString& keyF
                       {acprd::kSbjNo, own.value(acprd::kSbjNo, QString())}};
         if (withAssembly)
             v.insert(acprd::kIsAsm, own.value(acprd::kIsAsm, false));
-        next.put({r.no}, v, {{acprd::kDesp1, r.desp1}, {acprd::kUnit, own.value(acprd::kUnit, QString())}});
+        // The engine gives numbers trimmed; next year keeps the item's number as stored.
+        const QVariant key = own.isEmpty() ? QVariant(r.no) : own.value(keyField);
+        next.put({key}, v, {{acprd::kDesp1, r.desp1}, {acprd::kUnit, own.value(acprd::kUnit, QString())}});
     }
     int pruned = 0;
     for (const QVariantList& k : next.keys()) {
@@ -91,7 +93,7 @@ void CarryForwardProducts(const YearEndBooks& b)
         const QString no = trimmed(p.value(acprd::kPrdNo));
         if (!p.value(acprd::kIsAsm).toBool() && !isMember.contains(no))
             continue;
-        if (next.contains({no}))
+        if (next.contains({p.value(acprd::kPrdNo)}))
             continue;
         QVariantMap v = PickFields(p, {acprd::kDesp1, acprd::kUnit, acprd::kBegQty, acprd::kInprc, acprd::kBegAmt,
                                        acprd::kIsAsm});

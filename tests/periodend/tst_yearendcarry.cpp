@@ -7,6 +7,9 @@
 #include "frame/data/Query.h"
 #include "frame/shell/SessionHooks.h"
 #include "frame/data/TableAccess.h"
+#include "frame/session/AccountingParams.h"
+#include "masterdata/MaterialEntry.h"
+#include "masterdata/ProductEntry.h"
 #include "masterdata/ProjectEntry.h"
 #include "periodend/YearEndCarry.h"
 #include "support/TableProbe.h"
@@ -296,6 +299,54 @@ private Q_SLOTS:
         QCOMPARE(carried.text(0, "PRJ_NO"), lineProject);
         QCOMPARE(carried.text(0, "JRN_NO"), number);
         QCOMPARE(carried.value(0, "JRAMT").toDouble(), 80.0);
+    }
+
+    // A product or material numbered with a leading blank, saved through its
+    // window with an opening: next year keeps it under its number as stored,
+    // where the bills and assemblies carried with it still find it.
+    void anItemIsCarriedUnderItsNumberAsStored_data()
+    {
+        QTest::addColumn<bool>("product");
+        QTest::newRow("product") << true;
+        QTest::newRow("material") << false;
+    }
+    void anItemIsCarriedUnderItsNumberAsStored()
+    {
+        QFETCH(bool, product);
+        std::unique_ptr<StockItemEntryController> w;
+        if (product)
+            w = std::make_unique<ProductEntryController>();
+        else
+            w = std::make_unique<MaterialEntryController>();
+        const QString table = product ? "ACPRD" : "ACMAT";
+        const QString key = w->Spec().keyField;
+        {
+            // Stock kept in the books: the role account switches its carry on.
+            AccountingParamsWindow params;
+            params.Create();
+            QVERIFY(params.Edit());
+            params.DS().table()->field(product ? "SBJ_1200" : "SBJ4_1301").setText("1201");
+            port->answer(1);
+            QVERIFY(params.Save());
+            params.Destroy();
+        }
+        w->Create();
+        QVERIFY(w->New());
+        Table& t = *w->DS().table();
+        t.field(key).setText(" P1");
+        t.field("DESP1").setText(QStringLiteral("螺丝"));
+        t.field("BEG_QTY").setText("5");
+        t.field("INPRC").setText("2");
+        port->answer(1);
+        QVERIFY(w->Save());
+        w->Destroy();
+        QCOMPARE(Query(db, table).where(Cond::eq(key, " P1")).count().scalar().toInt(), 1);
+        QVERIFY(run() >= 0);
+        const ResultSet carried =
+            Query(next(), table).select({key, "BEG_QTY"}).where(Cond::in(key, {" P1", "P1"})).exec();
+        QCOMPARE(carried.size(), 1);
+        QCOMPARE(carried.text(0, key), QStringLiteral(" P1"));
+        QCOMPARE(carried.value(0, "BEG_QTY").toDouble(), 5.0);
     }
 
     void runStoppedAfterAnyStepEndsAsOneCleanRun_data()
