@@ -560,7 +560,7 @@ private Q_SLOTS:
         }
 
         port->clear();
-        QVERIFY(save());
+        QVERIFY2(save(), qPrintable(port->errors.join(QLatin1Char('|'))));
         QCOMPARE(port->errors, QStringList());
         // Stored: said so, nothing asked or stored again; else saved as any F11.
         QCOMPARE(port->messages,
