@@ -337,31 +337,6 @@ bool CommonEntryController::LeaveCell(const QString& fieldNameIn)
 
 // ---------------------------------------------------------------- line tools
 
-void CommonEntryController::CopyLineDsp()
-{
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    TablePtr other = CloneTable(l);
-    other->setFilter(l.filterCond());
-    other->setIndexFieldNames({LinePositionField});
-    other->open();
-    QString dsp;
-    if (l.state() == Table::State::Insert) {
-        // The line above the place of the line being added (the last line when appending).
-        const double at = l.field(LinePositionField).asFloat();
-        for (other->first(); !other->eof(); other->next())
-            if (other->field(LinePositionField).asFloat() < at)
-                dsp = other->field(acmom::kDspName).asString();
-    } else if (l.hasRecord()) {
-        const double at = l.field(LinePositionField).asFloat();
-        for (other->first(); !other->eof(); other->next())
-            if (other->field(LinePositionField).asFloat() < at)
-                dsp = other->field(acmom::kDspName).asString();
-    }
-    other->close();
-    EditLine();
-    l.setValue(acmom::kDspName, dsp);
-}
+void CommonEntryController::CopyLineDsp() { CopyFromLineAbove(acmom::kDspName); }
 
 } // namespace qw

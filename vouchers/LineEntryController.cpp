@@ -9,6 +9,7 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/TableAccess.h"
 #include "vouchers/VoucherSave.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/shell/UiPort.h"
@@ -432,6 +433,39 @@ void LineEntryController::AutoBalance()
     // A red-ink line counts against its own side: it moves the other way.
     const double next = l.field(acjrm::kForceDc).asBoolean() ? amount + d : amount - d;
     l.field(acjrm::kJramt).setText(FormatAmount(AmountDecimals, false, false, next));
+}
+
+void LineEntryController::CopyFromLineAbove(const QString& fieldName)
+{
+    if (!IsEditing())
+        return;
+    Table& l = Lines();
+    // The grid shows the lines by their place, which a line inserted before
+    // another takes between its neighbours: the order typed is not the one shown.
+    TablePtr shown = CloneTable(l);
+    shown->setFilter(l.filterCond());
+    shown->setIndexFieldNames({LinePositionField});
+    shown->open();
+    const bool adding = l.state() == Table::State::Insert;
+    const bool placed = adding || l.hasRecord();
+    const double at = placed ? l.field(LinePositionField).asFloat() : 0;
+    std::optional<double> from;
+    QString text;
+    for (shown->first(); !shown->eof() && shown->hasRecord(); shown->next()) {
+        const double place = shown->field(LinePositionField).asFloat();
+        if (from && placed && place >= at)
+            break;
+        from = place;
+        text = shown->field(fieldName).asString();
+        if (placed && place >= at)
+            break;   // the first line, with none above
+    }
+    shown->close();
+    // No other line, or the first line itself: what it holds stays, typed or not.
+    if (!from || (!adding && placed && *from == at))
+        return;
+    EditLine();
+    l.setValue(fieldName, text);
 }
 
 void LineEntryController::ToggleRedInk()

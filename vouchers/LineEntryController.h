@@ -51,6 +51,11 @@ public:
     virtual void ChangeSign();     // F9
     virtual void AutoBalance();    // F10
     virtual void ToggleRedInk();   // Ctrl+F11
+    // F7: the field of the line shown above the current one copied into it
+    // (above the place of a line being added, so the last line for one
+    // appended); the first line when none stands above, and nothing when
+    // there is no other line.
+    void CopyFromLineAbove(const QString& fieldName);
 
     // The account's name beside each line: a calculated field of the stored
     // lines and the line buffer.

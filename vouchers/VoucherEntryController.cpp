@@ -793,40 +793,7 @@ bool VoucherEntryController::EnterDescription()
 
 void VoucherEntryController::CopyLineDsp(const QString& column)
 {
-    const QString field = column.compare(acjrm::kRemark, Qt::CaseInsensitive) == 0 ? acjrm::kRemark : acjrm::kDspName;
-    if (!IsEditing())
-        return;
-    Table& l = Lines();
-    TablePtr other = CloneTable(l);
-    other->setFilter(l.filterCond());
-    other->open();
-    if (l.state() == Table::State::Insert && l.hasField(LinePositionField)) {
-        // The line before the place of the line being added.
-        const double at = l.field(LinePositionField).asFloat();
-        other->setIndexFieldNames({LinePositionField});
-        other->last();
-        while (other->hasRecord() && !other->bof() && other->field(LinePositionField).asFloat() > at)
-            other->prior();
-        if (!other->hasRecord() || other->field(LinePositionField).asFloat() > at)
-            other->first();
-    } else if (l.state() == Table::State::Insert || !l.hasRecord()) {
-        other->last();
-    } else {
-        try {
-            other->gotoBookmark(l.bookmark());
-            other->prior();
-            if (other->bof() && !other->hasRecord())
-                other->first();
-        } catch (...) {
-            other->first();
-        }
-    }
-    if (!other->hasRecord())
-        other->first();
-    const QString dsp = other->hasRecord() ? other->field(field).asString() : QString();
-    other->close();
-    EditLine();
-    l.setValue(field, dsp);
+    CopyFromLineAbove(column.compare(acjrm::kRemark, Qt::CaseInsensitive) == 0 ? acjrm::kRemark : acjrm::kDspName);
 }
 
 // ---------------------------------------------------------------- control lines

@@ -499,6 +499,103 @@ private Q_SLOTS:
         w.CancelAc->trigger();
     }
 
+    // 速拷 copies from the line above on the screen. Ins puts a line before
+    // the current one, so the order the lines were typed in is not the one
+    // shown: A, Ins, B, Ins, C shows C, B, A, and B once took A's text from
+    // below. Steps: a text types a line with it, "+" is 增加, "v" Down on
+    // the last line (a line appended), "@" a text stands on that line.
+    void fastCopyTakesTheLineAboveOnScreen_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("field");    // typed and copied
+        QTest::addColumn<QString>("column");   // where 速拷 is pressed
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("copied");
+        const struct {
+            const char* name;
+            int window;
+            const char* field;
+            const char* column;
+        } windows[] = {{"signed", SignedWindow, "DSP_NAME", "DSP_NAME"},
+                       {"debit-credit, remark", DebitCreditWindow, "REMARK", "REMARK"},
+                       {"debit-credit, description", DebitCreditWindow, "DSP_NAME", "SBJ_NO"},
+                       {"common entry", CommonEntryWindow, "DSP_NAME", "DSP_NAME"}};
+        const struct {
+            const char* name;
+            QStringList steps;
+            const char* copied;
+        } cases[] = {
+            {"a line typed after the one below it", {"AAA", "+", "BBB", "+", "CCC", "@BBB"}, "CCC"},
+            {"a line appended", {"AAA", "v", "BBB", "v"}, "BBB"},
+            {"a line inserted in the middle", {"AAA", "v", "BBB", "@BBB", "+"}, "AAA"},
+            // Stored, not the line being added: it keeps its own.
+            {"the first line, nothing above", {"AAA", "+", "BBB", "+", "CCC", "@AAA", "@CCC"}, "CCC"},
+            // Nothing stands above its place: the first line's.
+            {"a line inserted above the first", {"AAA", "v", "BBB", "@AAA", "+"}, "AAA"},
+        };
+        for (const auto& w : windows)
+            for (const auto& c : cases)
+                QTest::addRow("%s: %s", w.name, c.name)
+                    << w.window << QString(w.field) << QString(w.column) << c.steps << QString(c.copied);
+    }
+    void fastCopyTakesTheLineAboveOnScreen()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, field);
+        QFETCH(QString, column);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, copied);
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        const bool throughDialog = window == DebitCreditWindow && field == QLatin1String("DSP_NAME");
+        // The debit-credit window takes a line's description in its control items dialog.
+        QString describing;
+        if (auto* dc = qobject_cast<TAcjrxFm*>(w.get()))
+            dc->dcEntry()->controlItemsDialog = [&](ControlItemsRequest& r) {
+                if (throughDialog)
+                    r.line->setValue("DSP_NAME", describing);
+                return true;
+            };
+        QVERIFY(showComposing(*w));
+        LineGrid* grid = w->wwDBGrid1;
+        TableGridModel* m = w->gridModel();
+        Table& lines = w->lineEntry()->Lines();
+        const auto stand = [&](int row, const QString& on) {
+            grid->setFocus();
+            grid->setCurrentIndex(m->index(row, columnOf(*w, on)));
+            grid->settleNow();
+        };
+        for (const QString& step : steps) {
+            if (step == QLatin1String("+")) {
+                w->InsertItemAc->trigger();
+            } else if (step == QLatin1String("v")) {
+                const int rows = m->rowCount();
+                stand(rows - 1, "SBJ_NO");
+                QTest::keyClick(grid, Qt::Key_Down);
+                QTRY_COMPARE(m->rowCount(), rows + 1);
+            } else if (step.startsWith(QLatin1Char('@'))) {
+                // Down the grid to the line that holds the text.
+                int row = 0;
+                for (stand(row, column); lines.field(field).asString().trimmed() != step.mid(1); stand(row, column))
+                    QVERIFY2(++row < m->rowCount(), qPrintable(step));
+                QCOMPARE(m->currentRow(), row);
+            } else {
+                describing = step;
+                typeCell(*w, "SBJ_NO", "6101");
+                if (throughDialog)
+                    QTRY_COMPARE(lines.field("DSP_NAME").asString(), step);
+                else
+                    typeCell(*w, field, step);
+            }
+        }
+        stand(m->currentRow(), column);
+        w->FastCpAc->trigger();
+        QCOMPARE(lines.field(field).asString().trimmed(), copied);
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
+        UseDebitCreditEntry = false;
+    }
+
     void debitCreditWindowLayout()
     {
         UseDebitCreditEntry = true;

@@ -10,6 +10,8 @@
 // clicked just after an amount was typed flips that amount; a click from an
 // empty description to the amount, the book having no standard description
 // to pick, lands in the amount cell, and the paste after it goes there.
+// 速拷 clicked on a line chosen with the pointer among lines added with 增加
+// takes the text of the line above it on the screen.
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
 #include "frame/ui/windows/DataControls.h"
@@ -32,6 +34,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace qw;
 using namespace vouchertest;
@@ -66,7 +70,8 @@ private Q_SLOTS:
                                                       QStringLiteral("amountCellsMenuPastesAsCtrlVDoes"),
                                                       QStringLiteral("chosenAmountCellTakesAPaste"),
                                                       QStringLiteral("signClickedJustAfterTheAmountFlipsIt"),
-                                                      QStringLiteral("clickFromAnEmptyDescriptionLands")},
+                                                      QStringLiteral("clickFromAnEmptyDescriptionLands"),
+                                                      QStringLiteral("fastCopyClickedTakesTheLineAbove")},
                                                      QSize(1366, 768));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
@@ -318,6 +323,76 @@ private Q_SLOTS:
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
         port->answer(1);
         w.CancelAc->trigger();
+    }
+
+    void fastCopyClickedTakesTheLineAbove_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("field");   // the description cell typed, chosen and copied
+        QTest::newRow("signed window") << false << "DSP_NAME";
+        QTest::newRow("debit and credit window") << true << "REMARK";
+    }
+    // Lines A, B and C typed with 增加 clicked between them stand C, B, A;
+    // B's description cell clicked, then 速拷: B takes C's text, the line
+    // above it on the screen (it once took A's, the line typed before it).
+    void fastCopyClickedTakesTheLineAbove()
+    {
+        if (!ownOpenboxRun())
+            QSKIP("run under the window manager only");
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, field);
+        UseDebitCreditEntry = debitCredit;
+        std::unique_ptr<TACJRNFm> w;
+        if (debitCredit) {
+            auto dc = std::make_unique<TAcjrxFm>();
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w = std::move(dc);
+        } else {
+            w = std::make_unique<TACJRNFm>();
+        }
+        w->resize(1000, 560);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->NewAC->trigger();
+        LineGrid* grid = w->wwDBGrid1;
+        TableGridModel* m = w->gridModel();
+        // The tool bar lays itself out anew once a new voucher has hidden
+        // its browsing actions, the buttons after them moving left: the
+        // pointer goes to a button once the bar shows just the actions shown.
+        const auto click = [&](QAction* a) {
+            QToolBar* bar = w->ToolBar1;
+            QTRY_VERIFY(std::all_of(bar->actions().cbegin(), bar->actions().cend(), [bar](QAction* each) {
+                const QWidget* b = bar->widgetForAction(each);
+                return !b || b->isVisible() == each->isVisible();
+            }));
+            QWidget* button = bar->widgetForAction(a);
+            QVERIFY(button && button->isVisible());
+            clickWithPointer(button);
+        };
+        for (const QString& text : {QStringLiteral("AAA"), QStringLiteral("BBB"), QStringLiteral("CCC")}) {
+            if (text != QLatin1String("AAA")) {
+                const int rows = m->rowCount();
+                click(w->InsertItemAc);
+                QTRY_COMPARE(m->rowCount(), rows + 1);
+            }
+            typeCell(*w, "SBJ_NO", "6101");
+            typeCell(*w, field, text);
+        }
+        const auto shown = [&](int row) { return m->index(row, columnOf(*w, field)).data().toString().trimmed(); };
+        QCOMPARE(shown(0), QStringLiteral("CCC"));
+        QCOMPARE(shown(1), QStringLiteral("BBB"));
+        QCOMPARE(shown(2), QStringLiteral("AAA"));
+        const QModelIndex b = m->index(1, columnOf(*w, field));
+        clickWithPointer(grid->viewport(), grid->visualRect(b).center());
+        QTRY_COMPARE(grid->currentIndex(), b);
+        QTRY_COMPARE(m->currentRow(), 1);
+        click(w->FastCpAc);
+        QTRY_COMPARE(shown(1), QStringLiteral("CCC"));
+        QCOMPARE(shown(0), QStringLiteral("CCC"));
+        QCOMPARE(shown(2), QStringLiteral("AAA"));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
     }
 };
 
