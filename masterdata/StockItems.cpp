@@ -6,6 +6,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/shell/UiPort.h"
 
 namespace qw {
@@ -72,6 +73,7 @@ int RenameItemInVouchers(const std::shared_ptr<Database>& db, const QString& old
     // does the seeking, the description test runs on the range it gives.
     const QString oldHead = TrimRight(DbcsLeft(oldNo, ItemNoColumns));
     int count = 0;
+    QStringList vouchers;   // whose lines changed
     for (const QString& prefix : prefixes) {
         StepProgress(QStringLiteral("凭证科目 ") + prefix + QStringLiteral(" 更新中..."));
         const ResultSet rs = Query(db, acjrm::kTable)
@@ -90,8 +92,11 @@ int RenameItemInVouchers(const std::shared_ptr<Database>& db, const QString& old
                        && Cond::eq(acjrm::kItem, rs.value(i, acjrm::kItem)))
                 .exec();
             ++count;
+            vouchers << rs.text(i, acjrm::kJrnNo);
         }
     }
+    vouchers.removeDuplicates();
+    RaiseRevisions(db, acjrn::kTable, acjrn::kJrnNo, vouchers, acjrn::kRevNo);
     return count;
 }
 

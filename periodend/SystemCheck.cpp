@@ -13,6 +13,7 @@
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/data/TableAccess.h"
@@ -278,6 +279,7 @@ bool SystemCheck::CheckConsistency()
             if (rep.remove || !rep.set.isEmpty())
                 repairs.push_back(std::move(rep));
         });
+    QStringList repaired;   // vouchers whose lines changed
     for (const Repair& rep : repairs) {
         const Cond key = Cond::eq(acjrm::kJrnNo, rep.no) && Cond::eq(acjrm::kItem, rep.item);
         if (rep.remove) {
@@ -288,8 +290,11 @@ bool SystemCheck::CheckConsistency()
                 u.set(it.key(), it.value());
             u.where(key).exec();
         }
+        if (repaired.isEmpty() || repaired.back() != rep.no)
+            repaired << rep.no;
         batch.step();
     }
+    RaiseRevisions(db, acjrn::kTable, acjrn::kJrnNo, repaired, acjrn::kRevNo);
     if (cancelled) {
         batch.finish();
         return false;

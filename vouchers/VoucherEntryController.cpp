@@ -979,17 +979,10 @@ QString VoucherEntryController::RecordWords()
 
 void VoucherEntryController::refuseInWindowWords(const EEditConflict& conflict)
 {
-    const struct {
-        const QString& field;
-        const char* caption;
-    } header[] = {{acjrn::kJrnNo, "凭证编号"}, {acjrn::kJrnDa, "凭证日期"},  {acjrn::kMonNo, "当月序号"},
-                  {acjrn::kAdjust, "凭证性质"}, {acjrn::kRemark, "凭证备注"}, {acjrn::kPieces, "单据份数"},
-                  {acjrn::kBJrnNo, "Ｂ帐凭证"}, {acjrn::kBFlag, "Ｂ帐凭证"}, {acjrn::kClsfld, "已审核"},
-                  {acjrn::kCreDa, "建档日期"}};
     if (conflict.table() == acjrn::kTable) {
-        for (const auto& h : header)
-            if (h.field == conflict.field())
-                throw EEditConflict(QString::fromUtf8(h.caption), conflict.table(), conflict.field());
+        const QString caption = VoucherHeaderCaption(conflict.field());
+        if (!caption.isEmpty())
+            throw EEditConflict(caption, conflict.table(), conflict.field());
     } else if (conflict.table() == acjrm::kTable && !conflict.field().isEmpty()) {
         // A field the grid shows by its title; another (an open-item key) is part of the lines.
         const QString label = LineFieldLabel(conflict.field());

@@ -331,6 +331,7 @@ void ChangeLineDescription(const QString& voucherNo, double item, const QString&
     line.field(acjrm::kDspName).setValue(description);
     SetOpenItemKeys(line, true);
     line.post();
+    RaiseRevisions(db, acjrn::kTable, acjrn::kJrnNo, {voucherNo}, acjrn::kRevNo);
     tx.commit();
 }
 

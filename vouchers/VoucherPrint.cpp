@@ -11,10 +11,12 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/rules/SharedLists.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QSet>
 
@@ -190,10 +192,33 @@ QStringList insertFields(int layout)
     return {kJrnNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc};
 }
 
+QVariantMap rowAt(const ResultSet& rs, int i)
+{
+    QVariantMap row;
+    for (int c = 0; c < rs.columns().size(); ++c)
+        row.insert(rs.columns()[c], rs.value(i, c));
+    return row;
+}
+
+// The stored header rows of the vouchers numbered from `first` to `last`, by
+// number, in one read.
+QHash<QString, QVariantMap> headersBetween(const std::shared_ptr<Database>& db, const QString& first,
+                                           const QString& last)
+{
+    QHash<QString, QVariantMap> out;
+    const ResultSet rs = Query(db, acjrn::kTable).where(Cond::between(acjrn::kJrnNo, first, last)).exec();
+    for (int i = 0; i < rs.size(); ++i)
+        out.insert(rs.text(i, acjrn::kJrnNo), rowAt(rs, i));
+    return out;
+}
+
 // Builds a print table: `each` hands the vouchers in order to the copy, which
-// notes the record number of each voucher's last row.
+// notes the record number of each voucher's last row. `printed` gets the
+// header of each voucher copied from `headers`, read before its lines: one
+// saved in between is refused its mark, never marked unprinted.
 template <class Each>
-int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* voucherEnds, PrintedVouchers* printed)
+int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* voucherEnds, PrintedVouchers* printed,
+               const QHash<QString, QVariantMap>& headers)
 {
     work.close();
     const QString name = VoucherPrintTableName(batch, layout);
@@ -204,11 +229,11 @@ int buildTable(Table& work, int layout, bool batch, Each each, QList<int>* vouch
         Transaction tx(temp);
         BulkInsert out(temp, name, insertFields(layout));
         RowWriter writer(layout, out);
-        const VoucherWriter vouchers;
         each([&](const QString& number) {
-            // Read before its rows: one saved in between is refused its mark, never marked unprinted.
-            if (printed)
-                printed->insert(number, vouchers.load(number));
+            if (printed) {
+                if (const auto h = headers.constFind(number); h != headers.constEnd())
+                    printed->insert(number, *h);
+            }
             const int n = writer.copyVoucher(number);
             rows += n;
             if (n > 0 && voucherEnds)
@@ -438,7 +463,9 @@ LineTexts SplitLineTextR5(VoucherLineRole role, const ControlCodes& codes, const
 int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds,
                            PrintedVouchers* printed)
 {
-    return buildTable(work, layout, false, [&](const auto& copy) { copy(number); }, voucherEnds, printed);
+    const QHash<QString, QVariantMap> headers =
+        printed ? headersBetween(DataDatabase().get(), number, number) : QHash<QString, QVariantMap>();
+    return buildTable(work, layout, false, [&](const auto& copy) { copy(number); }, voucherEnds, printed, headers);
 }
 
 int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds,
@@ -446,13 +473,18 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
 {
     const auto db = DataDatabase().get();
     QStringList numbers;
+    QHash<QString, QVariantMap> headers;
     if (filter.byCreationDate) {
         Cond where = Cond::between(acjrn::kCreDa, filter.from, filter.to);
         if (!filter.includePrinted)
             where &= Cond::isEmpty(acjrn::kPrnOk);
-        Query(db, acjrn::kTable).select({acjrn::kJrnNo}).where(where).orderBy(acjrn::kJrnNo).forEach([&](const QVariantList& r) {
-            numbers << r.value(0).toString();
-        });
+        const ResultSet rs = Query(db, acjrn::kTable).where(where).orderBy(acjrn::kJrnNo).exec();
+        for (int i = 0; i < rs.size(); ++i) {
+            const QString no = rs.text(i, acjrn::kJrnNo);
+            numbers << no;
+            if (printed)
+                headers.insert(no, rowAt(rs, i));
+        }
     } else {
         // The vouchers of the range through their lines' dates, so that a
         // week costs its own lines, not the year's vouchers.
@@ -462,14 +494,12 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
             .where(Cond::between(acjrm::kJrnDa, filter.from, filter.to))
             .orderBy(acjrm::kJrnNo)
             .forEach([&](const QVariantList& r) { numbers << r.value(0).toString(); });
+        // Their headers in one read: a voucher's number begins with its date,
+        // so those of the range stand together.
+        if (!numbers.isEmpty() && (printed || !filter.includePrinted))
+            headers = headersBetween(db, numbers.first(), numbers.last());
         if (!filter.includePrinted)
-            numbers.removeIf([&](const QString& no) {
-                return Query(db, acjrn::kTable)
-                    .select({acjrn::kPrnOk})
-                    .where(Cond::eq(acjrn::kJrnNo, no))
-                    .scalar()
-                    .toBool();
-            });
+            numbers.removeIf([&](const QString& no) { return headers.value(no).value(acjrn::kPrnOk).toBool(); });
     }
     const QString text = QStringLiteral("资料整理中．．．");
     ShowProgress(text, true);
@@ -483,7 +513,7 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
                                             copy(no);
                                         }
                                     },
-                                    voucherEnds, printed);
+                                    voucherEnds, printed, headers);
         HideProgress();
         return rows;
     } catch (...) {
@@ -563,17 +593,18 @@ QString VoucherCreditText(int layout, double amount, bool redInk, bool foreign)
 
 // ---------------------------------------------------------------- marks
 
-bool SetVoucherPrinted(const QString& number, const VoucherData* asPrinted)
+bool SetVoucherPrinted(const QString& number, const QVariantMap* asPrinted)
 {
     const auto db = DataDatabase().get();
-    Transaction tx(db);
-    // An approval given meanwhile leaves what was printed as it is.
+    const Cond unmarked = Cond::isEmpty(acjrn::kPrnOk);
+    // One write, over the header row as printed: the revision in it stands
+    // for the lines. An approval given meanwhile leaves what was printed as it is.
     if (asPrinted)
-        VoucherWriter().requireAsRead(*asPrinted, false);
-    const int n = Update(db, acjrn::kTable)
-                      .set(acjrn::kPrnOk, true)
-                      .where(Cond::eq(acjrn::kJrnNo, number) && Cond::isEmpty(acjrn::kPrnOk))
-                      .exec();
+        return UpdateAsShownWhere(db, VoucherWriter::StoredVoucher(number), VoucherWriter::AsReadFields(*asPrinted, false),
+                                  {{acjrn::kPrnOk, true}}, unmarked)
+            > 0;
+    Transaction tx(db);
+    const int n = Update(db, acjrn::kTable).set(acjrn::kPrnOk, true).where(Cond::eq(acjrn::kJrnNo, number) && unmarked).exec();
     tx.commit();
     return n > 0;
 }

@@ -4,13 +4,13 @@
 // gives by its account's role, the carried totals per page, the cell texts
 // and the print marks of ACJRN.
 #include "frame/data/FieldDefs.h"
-#include "vouchers/ledger/VoucherWriter.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace qw {
 
@@ -85,9 +85,9 @@ struct VoucherBatchFilter {
 // the progress window (a cancel stops collecting). `voucherEnds` gets the
 // record number of each voucher's last row (a forced page end in a batch).
 // Gives the number of rows.
-// `printed` gets each voucher as it was read for the table, which its print
-// mark compares with (SetVouchersPrinted).
-using PrintedVouchers = QHash<QString, VoucherData>;
+// `printed` gets the stored header row of each voucher as it was read for
+// the table, which its print mark compares with (SetVouchersPrinted).
+using PrintedVouchers = QHash<QString, QVariantMap>;
 int BuildVoucherPrintTable(Table& work, int layout, const QString& number, QList<int>* voucherEnds = nullptr,
                            PrintedVouchers* printed = nullptr);
 int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& filter, QList<int>* voucherEnds,
@@ -109,9 +109,10 @@ QString VoucherDebitText(int layout, double amount, bool redInk, const QString& 
 QString VoucherCreditText(int layout, double amount, bool redInk, bool foreign);
 
 // Sets PRN_OK of a voucher when not set; true when it was written. With
-// `asPrinted` only while the voucher is still stored as it was printed:
-// ERecordGone or EEditConflict otherwise, nothing written.
-bool SetVoucherPrinted(const QString& number, const VoucherData* asPrinted = nullptr);
+// `asPrinted` (its header row as read) only while the voucher is still
+// stored as it was printed: ERecordGone or EEditConflict otherwise, nothing
+// written.
+bool SetVoucherPrinted(const QString& number, const QVariantMap* asPrinted = nullptr);
 // The print marks of a print job's vouchers, each written only over the
 // voucher as its rows were read (`printed`); gives those marked. One another
 // user changed or deleted since is left unmarked, and named in `told`.

@@ -34,6 +34,12 @@ void registerVoucherTables(TableCatalogue& c)
         .text("JRN_NO", kVoucherNo).date("JRN_DA").integer("MON_NO").text("ADJUST", 1)
         .text("B_JRN_NO", kVoucherNo).flag("B_FLAG").text("REMARK", kRemark).integer("PIECES")
         .text("USERNAME", kUser).date("CRE_DA").flag("PRN_OK").flag("CLSFLD").flag("LOCKFLD")
+        // The voucher's revision: a new voucher starts from the moment it is
+        // saved (in ms, so that one saved under the number of a deleted one
+        // never takes up its revision), and every change of its lines or
+        // items adds one, so that a write over a voucher as read compares its
+        // header row only.
+        .integer("REV_NO")
         .key("JRN_NO").index("ACJRN2", "CLSFLD;JRN_DA")
         .changeLog();
     const TableDef& lines =

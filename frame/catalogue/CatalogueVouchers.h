@@ -21,6 +21,7 @@ inline const QString kCreDa = declareField(kTable, u"CRE_DA");
 inline const QString kPrnOk = declareField(kTable, u"PRN_OK");
 inline const QString kClsfld = declareField(kTable, u"CLSFLD");
 inline const QString kLockfld = declareField(kTable, u"LOCKFLD");
+inline const QString kRevNo = declareField(kTable, u"REV_NO");
 } // namespace acjrn
 
 // Voucher lines.

@@ -64,18 +64,31 @@ void requireWriteTransaction(const std::shared_ptr<Database>& db, const StoredRe
 void UpdateAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown,
                    const QVariantMap& values)
 {
+    UpdateAsShownWhere(db, record, shown, values, Cond());
+}
+
+int UpdateAsShownWhere(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown,
+                       const QVariantMap& values, const Cond& onlyWhere)
+{
     if (values.isEmpty())
         throw EDbError(QStringLiteral("资料表 %1 的更新没有字段").arg(record.table));
     Transaction tx(db);
     Update u(db, record.table);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         u.set(it.key(), it.value());
-    const int n = u.where(shownKey(record) && shownCond(shown)).exec();
-    if (n == 0)
-        refuseUnlikeShown(db, record, shown);
+    const Cond asShown = shownKey(record) && shownCond(shown);
+    const int n = u.where(asShown && onlyWhere).exec();
+    if (n == 0) {
+        // Only the further condition failed: nothing to write, nothing refused.
+        if (onlyWhere.isTrue() || !Query(db, record.table).where(asShown).exists())
+            refuseUnlikeShown(db, record, shown);
+        tx.commit();
+        return 0;
+    }
     if (n > 1)   // undone with the transaction
         throw EDbError(QStringLiteral("资料表 %1 中 %2 不止一笔, 未更新").arg(db->tableDef(record.table).name, record.words));
     tx.commit();
+    return n;
 }
 
 void RequireAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown)
@@ -98,6 +111,19 @@ qint64 InsertUnder(const std::shared_ptr<Database>& db, const StoredRecord& pare
     const qint64 id = InsertRow(db, table, values);
     tx.commit();
     return id;
+}
+
+void RaiseRevisions(const std::shared_ptr<Database>& db, const QString& table, const QString& keyField,
+                    const QStringList& keys, const QString& revisionField)
+{
+    // In parts, within every engine's limit of bound values.
+    constexpr qsizetype kPart = 500;
+    for (qsizetype at = 0; at < keys.size(); at += kPart) {
+        QVariantList part;
+        for (const QString& k : keys.mid(at, kPart))
+            part << k;
+        Update(db, table).add(revisionField, 1).where(Cond::in(keyField, part)).exec();
+    }
 }
 
 } // namespace qw

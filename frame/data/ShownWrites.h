@@ -25,16 +25,22 @@
 // reads the record again and shows it as stored, a list every row it has
 // of it; where it can, before the refusal is told.
 //
+// A record whose rows hang on it (a voucher's lines) may keep a revision that
+// every change of those rows raises (RaiseRevisions): a write over it as read
+// then compares the record's own row, not every row under it.
+//
 //   const StoredRecord voucher{"ACJRN", {{"JRN_NO", no}}, "凭证 " + no};
 //   UpdateAsShown(db, voucher, {{"CLSFLD", shownApproved, "审核状态"}}, {{"CLSFLD", approved}});
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
 
 namespace qw {
 
+class Cond;
 class Database;
 
 // A stored record as a write names it: its table, the values of a key that
@@ -58,6 +64,11 @@ using ShownFields = QList<ShownField>;
 // in a transaction of its own (a savepoint inside the caller's).
 void UpdateAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown,
                    const QVariantMap& values);
+// The same, only where `onlyWhere` holds too (a mark not set yet): a record
+// as shown for which it does not hold is left as it is, without a refusal.
+// Gives the rows written, 0 or 1.
+int UpdateAsShownWhere(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown,
+                       const QVariantMap& values, const Cond& onlyWhere);
 // Inside the caller's transaction: the record is stored and each shown field
 // is as shown.
 void RequireAsShown(const std::shared_ptr<Database>& db, const StoredRecord& record, const ShownFields& shown);
@@ -67,5 +78,9 @@ void RequireStored(const std::shared_ptr<Database>& db, const StoredRecord& reco
 // own (a savepoint inside the caller's); gives the new row's id.
 qint64 InsertUnder(const std::shared_ptr<Database>& db, const StoredRecord& parent, const QString& table,
                    const QVariantMap& values);
+// Raises the revision (`revisionField`, an integer) of the records of `table`
+// whose `keyField` is one of `keys`, after rows hanging on them changed.
+void RaiseRevisions(const std::shared_ptr<Database>& db, const QString& table, const QString& keyField,
+                    const QStringList& keys, const QString& revisionField);
 
 } // namespace qw

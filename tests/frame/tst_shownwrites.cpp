@@ -188,6 +188,40 @@ private Q_SLOTS:
         QCOMPARE(here->transactionDepth(), 0);
     }
 
+    // A write that goes only where a further condition holds (a number put
+    // into a note that has none yet): where it no longer holds the write is
+    // left out without a word; the note gone or changed is refused as ever.
+    void aWriteWhereItsConditionHoldsOnly_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("nothing") << "nothing" << 1 << "";
+        QTest::newRow("the number given meanwhile") << "voucher number filled" << 0 << "";
+        QTest::newRow("a compared field") << "state changed" << 0 << shownConflict("票况");
+        QTest::newRow("deleted") << "deleted" << 0 << kNoteGone;
+    }
+    void aWriteWhereItsConditionHoldsOnly()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, written);
+        QFETCH(QString, refusal);
+        this->meanwhile(meanwhile);
+        ShownFields shown = shownNote();
+        shown.removeLast();   // the number is the condition, not a field shown
+        int n = -1;
+        QCOMPARE(outcome([&] {
+                     n = UpdateAsShownWhere(here, kNote, shown, {{"JRN_NO", "260531009"}}, Cond::isEmpty("JRN_NO"));
+                 }),
+                 refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(n, written);
+        const QString before = meanwhile == "voucher number filled" ? "260531001" : "";
+        if (meanwhile != "deleted")
+            QCOMPARE(stored("JRN_NO").toString(), written ? QString("260531009") : before);
+        QCOMPARE(here->transactionDepth(), 0);
+    }
+
     // A save that writes elsewhere over the note as shown (a slip, as a
     // transfer writes its voucher before the number goes back into the
     // note): checked inside the save's transaction, and refused whole.

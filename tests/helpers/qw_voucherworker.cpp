@@ -46,7 +46,9 @@
 //       the voucher windows delete, "describe" <text> [<account>] as
 //       分录查询's 改摘要 changes the description of the first line (of
 //       the account), "resave" as
-//       a voucher window saves the first line with a new remark; then "DONE"
+//       a voucher window saves the first line with a new remark, "replace"
+//       "<account> <account>" as 凭证科目集体替换 puts the second account in
+//       place of the first in the year's lines; then "DONE"
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>". QW_TEST_WAIT_LIMITS
 // "show,giveUp,idleInSave" (milliseconds) sets the waits of the workstation
@@ -62,6 +64,7 @@
 #include "frame/shell/UiPort.h"
 #include "vouchers/VoucherEntryController.h"
 #include "vouchers/VoucherLineSearch.h"
+#include "vouchers/VoucherMaintenance.h"
 #include "vouchers/VoucherPrint.h"
 #include "vouchers/VoucherStatus.h"
 #include "vouchers/ledger/VoucherWriter.h"
@@ -511,6 +514,9 @@ int statusJob(const QStringList& a, WorkerPort&)
             w.saveChanged(d, &read);
             done = true;
         }
+    } else if (what == QLatin1String("replace")) {
+        const QStringList accounts = a.value(8).split(QLatin1Char(' '));
+        done = ReplaceVoucherAccount(accounts.value(0), accounts.value(1), 1, 12) > 0;
     }
     say(done ? QStringLiteral("DONE") : QStringLiteral("ERROR:not done"));
     return done ? 0 : 2;

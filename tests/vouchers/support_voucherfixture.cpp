@@ -65,13 +65,13 @@ void TwoWorkstationsCase::closeBooksOfLi()
     closeYear();
 }
 
-void TwoWorkstationsCase::adminActsOn(const QString& number, const QString& what, const QString& text)
+void TwoWorkstationsCase::actsOn(const QString& user, const QString& number, const QString& what, const QString& text)
 {
     if (what.isEmpty())
         return;
     QProcess p;
     p.start(qwtest::WorkerProgram("qw_voucherworker"),
-            {"status", root->root(), "2026", "ADMIN", root->root() + "WORK_ADMIN", number, what, text});
+            {"status", root->root(), "2026", user, root->root() + "WORK_" + user, number, what, text});
     QVERIFY(p.waitForFinished(120000));
     const QByteArray out = p.readAllStandardOutput();
     QVERIFY2(p.exitCode() == 0 && out.contains("DONE"), out.constData());

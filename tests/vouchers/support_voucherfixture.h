@@ -41,7 +41,12 @@ protected:
     void closeBooksOfLi();
     // ADMIN does `what` to voucher `number` at the other workstation (see the
     // voucher worker's "status"); nothing when `what` is empty.
-    void adminActsOn(const QString& number, const QString& what, const QString& text = QString());
+    void adminActsOn(const QString& number, const QString& what, const QString& text = QString())
+    {
+        actsOn(QStringLiteral("ADMIN"), number, what, text);
+    }
+    // The same by `user`, who may be LI at a workstation of his own.
+    void actsOn(const QString& user, const QString& number, const QString& what, const QString& text = QString());
 };
 
 // A voucher of `amount` on 6101 against 2101, both lines of department A0,

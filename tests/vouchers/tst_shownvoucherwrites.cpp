@@ -148,24 +148,45 @@ private Q_SLOTS:
         }
     }
 
-    // The vouchers printed in one batch; ADMIN acts on the second after its
-    // rows were read for the print table and before the job marks them.
+    // The vouchers printed in one batch; another workstation acts on the
+    // second after its rows were read for the print table and before the job
+    // marks them. The mark compares the voucher's header row alone: a change
+    // of its lines leaving the header's fields as they were (LI himself at
+    // another workstation, 改摘要, an account replaced) is still no voucher
+    // as printed.
     void thePrintMarkGoesOnlyOnVouchersStillAsPrinted_data()
     {
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("meanwhile");
-        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("secondMarked");    // by this job
         QTest::addColumn<bool>("secondPrinted");   // PRN_OK of the second afterwards
-        QTest::newRow("nothing") << "" << "" << true;
-        QTest::newRow("re-saved") << "resave"
-                                  << QStringLiteral("凭证 261231002 在列印之后已被其它使用者修改, 未标为已列印, 请重新列印")
-                                  << false;
-        QTest::newRow("approved") << "approve" << "" << true;
-        QTest::newRow("deleted") << "delete" << QStringLiteral("凭证 261231002 在列印之后已被其它使用者删除") << false;
+        const auto changedAfter = [](const QString& no) {
+            return QStringLiteral("凭证 %1 在列印之后已被其它使用者修改, 未标为已列印, 请重新列印").arg(no);
+        };
+        const QStringList secondChanged{changedAfter(kSecond)};
+        QTest::newRow("nothing") << "ADMIN" << "" << "" << QStringList() << true << true;
+        QTest::newRow("re-saved") << "ADMIN" << "resave" << "" << secondChanged << false << false;
+        QTest::newRow("re-saved by LI at another workstation") << "LI" << "resave" << "" << secondChanged << false << false;
+        QTest::newRow("a line described anew") << "ADMIN" << "describe" << QStringLiteral("ADMIN 的摘要") << secondChanged
+                                               << false << false;
+        QTest::newRow("an account of both replaced") << "ADMIN" << "replace" << "6101 6102"
+                                                     << QStringList{changedAfter(kFirst), changedAfter(kSecond)} << false
+                                                     << false;
+        QTest::newRow("approved") << "ADMIN" << "approve" << "" << QStringList() << true << true;
+        QTest::newRow("printed by another job") << "ADMIN" << "print" << "" << QStringList() << false << true;
+        QTest::newRow("deleted") << "ADMIN" << "delete" << ""
+                                 << QStringList{QStringLiteral("凭证 261231002 在列印之后已被其它使用者删除")} << false
+                                 << false;
     }
     void thePrintMarkGoesOnlyOnVouchersStillAsPrinted()
     {
+        QFETCH(QString, user);
         QFETCH(QString, meanwhile);
-        QFETCH(QString, told);
+        QFETCH(QString, text);
+        QFETCH(QStringList, told);
+        QFETCH(bool, secondMarked);
         QFETCH(bool, secondPrinted);
         Table work(nullptr, QString());
         PrintedVouchers printed;
@@ -173,13 +194,18 @@ private Q_SLOTS:
         filter.from = filter.to = QDate(2026, 12, 31);
         QVERIFY(BuildVoucherBatchTable(work, 2, filter, nullptr, &printed) > 0);
         work.close();
-        adminActsOn(kSecond, meanwhile);
+        actsOn(user, kSecond, meanwhile, text);
         QStringList said;
         const QStringList marked = SetVouchersPrinted({kFirst, kSecond}, printed, &said);
-        QCOMPARE(said, told.isEmpty() ? QStringList() : QStringList{told});
-        const QStringList expected = secondPrinted ? QStringList{kFirst, kSecond} : QStringList{kFirst};
+        QCOMPARE(said, told);
+        const bool firstMarked = !said.join(QLatin1Char('\n')).contains(kFirst);
+        QStringList expected;
+        if (firstMarked)
+            expected << kFirst;
+        if (secondMarked)
+            expected << kSecond;
         QCOMPARE(marked, expected);
-        QCOMPARE(header(kFirst, "PRN_OK").toBool(), true);
+        QCOMPARE(header(kFirst, "PRN_OK").toBool(), firstMarked);
         QCOMPARE(header(kSecond, "PRN_OK").toBool(), secondPrinted);
         QCOMPARE(ledgerDifferences(db), QString());
     }

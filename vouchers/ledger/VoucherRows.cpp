@@ -100,6 +100,8 @@ VoucherHeader VoucherHeader::fromRecord(const QVariantMap& row)
             h.approved = flagOf(v);
         } else if (k == acjrn::kLockfld) {
             h.locked = flagOf(v);
+        } else if (k == acjrn::kRevNo) {
+            h.revision = v.isNull() ? 0 : v.toLongLong();
         }
     }
     return h;
@@ -119,7 +121,23 @@ QVariantMap VoucherHeader::toRecord() const
             {acjrn::kCreDa, dateValue(created)},
             {acjrn::kPrnOk, printed},
             {acjrn::kClsfld, approved},
-            {acjrn::kLockfld, locked}};
+            {acjrn::kLockfld, locked},
+            {acjrn::kRevNo, revision}};
+}
+
+QString VoucherHeaderCaption(const QString& field)
+{
+    const struct {
+        const QString& field;
+        const char* caption;
+    } captions[] = {{acjrn::kJrnNo, "凭证编号"}, {acjrn::kJrnDa, "凭证日期"},  {acjrn::kMonNo, "当月序号"},
+                    {acjrn::kAdjust, "凭证性质"}, {acjrn::kRemark, "凭证备注"}, {acjrn::kPieces, "单据份数"},
+                    {acjrn::kBJrnNo, "Ｂ帐凭证"}, {acjrn::kBFlag, "Ｂ帐凭证"}, {acjrn::kClsfld, "已审核"},
+                    {acjrn::kCreDa, "建档日期"}};
+    for (const auto& c : captions)
+        if (c.field == field)
+            return QString::fromUtf8(c.caption);
+    return {};
 }
 
 VoucherLine VoucherLine::fromRecord(const QVariantMap& row)

@@ -24,6 +24,7 @@ struct VoucherHeader {
     bool printed = false;        // PRN_OK
     bool approved = false;       // CLSFLD
     bool locked = false;         // LOCKFLD
+    qint64 revision = 0;         // REV_NO: the write service's own; a change of the voucher raises it
     // The text given for the date when it denotes none (the save refuses it).
     QString dateText;
 
@@ -31,6 +32,9 @@ struct VoucherHeader {
     static VoucherHeader fromRecord(const QVariantMap& row);
     QVariantMap toRecord() const;
 };
+
+// A header field in the voucher windows' words ("凭证日期"); empty for one they do not show.
+QString VoucherHeaderCaption(const QString& field);
 
 struct VoucherLine {
     QString number;              // JRN_NO: set from the header

@@ -277,6 +277,7 @@ struct VoucherWriter::Prepared {
         headerPrinted = header.slot(acjrn::kPrnOk);
         headerApproved = header.slot(acjrn::kClsfld);
         headerLocked = header.slot(acjrn::kLockfld);
+        headerRevision = header.slot(acjrn::kRevNo);
     }
 
     // The account and the one after it in the chart (see lineAccountRefusal).
@@ -327,7 +328,7 @@ struct VoucherWriter::Prepared {
     int lineDescription, lineRemark, lineProject, lineRate, lineForeignAmount, linePartnerKey, lineProductKey,
         lineToForeign;
     int headerNo, headerDate, headerMonthSeq, headerAdjust, headerSecondNo, headerSecondFlag, headerRemark,
-        headerPieces, headerUser, headerCreated, headerPrinted, headerApproved, headerLocked;
+        headerPieces, headerUser, headerCreated, headerPrinted, headerApproved, headerLocked, headerRevision;
     // Each line's values by parameter, and which are given, kept from save to save.
     std::vector<QVariant> rowValues;
     std::vector<char> rowGiven;
@@ -630,6 +631,10 @@ bool postable(const QVariantMap& line)
     return std::isfinite(line.value(acjrm::kJramt).toDouble());
 }
 
+// A new voucher's revision: the moment of its save, so that one saved under
+// the number of a deleted voucher never takes up that voucher's revision.
+qint64 FirstRevision() { return QDateTime::currentMSecsSinceEpoch(); }
+
 QVariantMap rowOf(const ResultSet& rs, int i)
 {
     QVariantMap row;
@@ -658,14 +663,11 @@ QString changedField(const TableDef& def, const QVariantMap& stored, const QVari
 // saved it meanwhile. The writer and the record lock are no change of
 // anyone's, nor is the printed mark, which every save clears.
 void refuseChangedSinceRead(const std::shared_ptr<Database>& db, const QVariantMap& header,
-                            const QHash<double, QVariantMap>& lines, const VoucherData& asRead,
-                            bool approvalCounts = true)
+                            const QHash<double, QVariantMap>& lines, const VoucherData& asRead)
 {
-    const QString field =
-        approvalCounts ? changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
-                                      {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk})
-                       : changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
-                                      {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk, &acjrn::kClsfld});
+    // The revision says only that something changed: the fields say what.
+    const QString field = changedField(db->tableDef(acjrn::kTable), header, asRead.header.toRecord(),
+                                       {&acjrn::kUsername, &acjrn::kLockfld, &acjrn::kPrnOk, &acjrn::kRevNo});
     if (!field.isEmpty())
         throw EEditConflict(field, acjrn::kTable, field);
     const QString number = header.value(acjrn::kJrnNo).toString();
@@ -870,6 +872,7 @@ VoucherNumber VoucherWriter::saveNew(VoucherData& v)
         row.flag(p.headerPrinted, header.printed);
         row.flag(p.headerApproved, header.approved);
         row.flag(p.headerLocked, header.locked);
+        row.stored(p.headerRevision, QVariant(qlonglong(FirstRevision())));
         hw.pending.clear();   // what a failed save left
         hw.pendingEmpty.clear();
         hw.add(values, given);
@@ -1060,6 +1063,7 @@ void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
         header.remove(fixed);
     header.insert(acjrn::kUsername, v.generatedBy.isEmpty() ? CurrentUserName : v.generatedBy);
     header.insert(acjrn::kPrnOk, false);
+    header.insert(acjrn::kRevNo, oldHeader.value(acjrn::kRevNo).toLongLong() + 1);
     const QString bNo = header.contains(acjrn::kBJrnNo) ? header.value(acjrn::kBJrnNo).toString()
                                                         : oldHeader.value(acjrn::kBJrnNo).toString();
     if (!bNo.trimmed().isEmpty())
@@ -1080,14 +1084,10 @@ void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
     }
 }
 
-namespace {
-
-StoredRecord storedVoucher(const QString& number)
+StoredRecord VoucherWriter::StoredVoucher(const QString& number)
 {
     return {acjrn::kTable, {{acjrn::kJrnNo, number}}, QStringLiteral("凭证 %1").arg(number.trimmed())};
 }
-
-} // namespace
 
 void VoucherWriter::setLineDescription(const QString& number, double item, const QString& shown,
                                        const QString& description)
@@ -1098,7 +1098,7 @@ void VoucherWriter::setLineDescription(const QString& number, double item, const
     Transaction tx(m_db);
     const ResultSet header = Query(m_db, acjrn::kTable).select({acjrn::kClsfld}).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (header.isEmpty())
-        throw ERecordGone(storedVoucher(number).words, acjrn::kTable);
+        throw ERecordGone(StoredVoucher(number).words, acjrn::kTable);
     // Approved meanwhile: changed no more, as in the voucher windows.
     const QString refusal = VoucherRefusal(VoucherAlteration::Change, header.value(0, 0));
     if (!refusal.isEmpty())
@@ -1112,20 +1112,21 @@ void VoucherWriter::setLineDescription(const QString& number, double item, const
     const QVariantMap old = rowOf(rs, 0);
     logRow(acjrm::kTable, old, false, old.value(RowWriterField).toString());
     UpdateAsShown(m_db, line, {{acjrm::kDspName, shown, QStringLiteral("摘要")}}, {{acjrm::kDspName, description}});
+    RaiseRevisions(m_db, acjrn::kTable, acjrn::kJrnNo, {number}, acjrn::kRevNo);
     tx.commit();
 }
 
-void VoucherWriter::requireAsRead(const VoucherData& asRead, bool approvalCounts) const
+ShownFields VoucherWriter::AsReadFields(const QVariantMap& header, bool approvalCounts)
 {
-    const QString number = asRead.header.number;
-    const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
-    if (stored.isEmpty())
-        throw ERecordGone(storedVoucher(number).words, acjrn::kTable);
-    QHash<double, QVariantMap> lines;
-    const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).exec();
-    for (int i = 0; i < rs.size(); ++i)
-        lines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
-    refuseChangedSinceRead(m_db, rowOf(stored, 0), lines, asRead, approvalCounts);
+    ShownFields shown;
+    for (const QString* f : {&acjrn::kJrnDa, &acjrn::kMonNo, &acjrn::kAdjust, &acjrn::kBJrnNo, &acjrn::kBFlag,
+                             &acjrn::kRemark, &acjrn::kPieces, &acjrn::kCreDa})
+        shown.append({*f, header.value(*f), VoucherHeaderCaption(*f)});
+    if (approvalCounts)
+        shown.append({acjrn::kClsfld, header.value(acjrn::kClsfld), VoucherHeaderCaption(acjrn::kClsfld)});
+    // Last: a header field changed is named by its own words.
+    shown.append({acjrn::kRevNo, header.value(acjrn::kRevNo), QStringLiteral("明细")});
+    return shown;
 }
 
 void VoucherWriter::remove(const QString& number)
@@ -1335,6 +1336,13 @@ int VoucherWriter::replaceAccount(const QString& oldAccount, const QString& newA
     int count = 0;
     if (step) {
         Query(m_db, acjrm::kTable).select({acjrm::kJrnNo}).where(lines).forEach([&](const QVariantList&) { step(++count); });
+    }
+    {
+        QStringList vouchers;
+        Query(m_db, acjrm::kTable).select({acjrm::kJrnNo}).distinct().where(lines).forEach([&](const QVariantList& r) {
+            vouchers << r.value(0).toString();
+        });
+        RaiseRevisions(m_db, acjrn::kTable, acjrn::kJrnNo, vouchers, acjrn::kRevNo);
     }
     count = Update(m_db, acjrm::kTable).set(acjrm::kSbjNo, newAccount).set(acjrm::kSbj4No, newAccount.left(4)).where(lines).exec();
     // The items of the lines moved follow their line's account.

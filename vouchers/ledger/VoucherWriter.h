@@ -6,6 +6,7 @@
 // month sequence through one allocator under the save lock of ACJRN.
 #include "vouchers/ledger/LedgerPosting.h"
 #include "vouchers/ledger/VoucherRows.h"
+#include "frame/data/ShownWrites.h"
 
 #include <QDate>
 #include <QString>
@@ -116,11 +117,14 @@ public:
     // user changed it, or the line's number now holds another line), EAppErr
     // with VoucherRefusal's message when the voucher is approved.
     void setLineDescription(const QString& number, double item, const QString& shown, const QString& description);
-    // Inside the caller's transaction: the stored voucher (header, lines and
-    // line items) is still as `asRead` holds it, as saveChanged compares it;
-    // ERecordGone when it is gone, EEditConflict when it changed; an
-    // approval given or taken back meanwhile counts only with `approvalCounts`.
-    void requireAsRead(const VoucherData& asRead, bool approvalCounts = true) const;
+    // What a write over a voucher as read compares, its stored header row
+    // (`header`, as read) alone: the revision, which every change of the
+    // voucher's lines and items raises, and the header's own fields but its
+    // writer, its record lock and its marks (printed; approved too unless
+    // `approvalCounts`). For UpdateAsShown and RequireAsShown.
+    static ShownFields AsReadFields(const QVariantMap& header, bool approvalCounts = true);
+    // The record those compare, named as the refusals name it ("凭证 260112001").
+    static StoredRecord StoredVoucher(const QString& number);
     // The stored voucher (empty header when there is none).
     VoucherData load(const QString& number) const;
 
