@@ -2,10 +2,12 @@
 
 #include "frame/rules/Accounts.h"
 #include "frame/catalogue/CatalogueMasterData.h"
+#include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/Database.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Logon.h"
 #include "frame/data/Query.h"
+#include "frame/data/ShownWrites.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
 #include "masterdata/AccountEntry.h"
@@ -33,11 +35,22 @@ void renameInTable(Database& db, const QString& table, const QString& oldNo, con
     // would cut the number to the field's width).
     if (!f || f->size < DbcsWidth(oldNo))
         return;
+    const Cond holding = Cond::eq(kAnyAccountNo, oldNo);
+    // A voucher whose lines or items change is no longer the voucher as read.
+    if (inList({acjrm::kTable, acjrma::kTable}, table)) {
+        QStringList vouchers;
+        Query(db.shared_from_this(), table)
+            .select({acjrm::kJrnNo})
+            .distinct()
+            .where(holding)
+            .forEach([&](const QVariantList& r) { vouchers << r.value(0).toString(); });
+        RaiseRevisions(db.shared_from_this(), acjrn::kTable, acjrn::kJrnNo, vouchers, acjrn::kRevNo);
+    }
     Update u(db.shared_from_this(), table);
     u.set(kAnyAccountNo, newNo);
     if (def.hasField(kAnyMainAccountNo))
         u.set(kAnyMainAccountNo, newNo.left(kMainAccountLength));
-    u.where(Cond::eq(kAnyAccountNo, oldNo)).exec();
+    u.where(holding).exec();
 }
 
 // Every account field of width 4 or 10 that holds the old number.

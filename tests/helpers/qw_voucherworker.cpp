@@ -48,7 +48,9 @@
 //       the account), "resave" as
 //       a voucher window saves the first line with a new remark, "replace"
 //       "<account> <account>" as 凭证科目集体替换 puts the second account in
-//       place of the first in the year's lines; then "DONE"
+//       place of the first in the year's lines, "recode" "<account>
+//       <account>" as 科目代码变更 gives the first account the second's
+//       number; then "DONE"
 // Every written voucher balances; half of the line pairs are red ink.
 // Messages are echoed as "MSG:<kind>:<text>". QW_TEST_WAIT_LIMITS
 // "show,giveUp,idleInSave" (milliseconds) sets the waits of the workstation
@@ -62,6 +64,7 @@
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
 #include "frame/shell/UiPort.h"
+#include "masterdata/AccountCodeChange.h"
 #include "vouchers/VoucherEntryController.h"
 #include "vouchers/VoucherLineSearch.h"
 #include "vouchers/VoucherMaintenance.h"
@@ -517,6 +520,10 @@ int statusJob(const QStringList& a, WorkerPort&)
     } else if (what == QLatin1String("replace")) {
         const QStringList accounts = a.value(8).split(QLatin1Char(' '));
         done = ReplaceVoucherAccount(accounts.value(0), accounts.value(1), 1, 12) > 0;
+    } else if (what == QLatin1String("recode")) {
+        const QStringList accounts = a.value(8).split(QLatin1Char(' '));
+        RenameAccountCode(accounts.value(0), accounts.value(1));
+        done = true;
     }
     say(done ? QStringLiteral("DONE") : QStringLiteral("ERROR:not done"));
     return done ? 0 : 2;

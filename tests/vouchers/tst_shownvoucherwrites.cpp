@@ -152,8 +152,8 @@ private Q_SLOTS:
     // second after its rows were read for the print table and before the job
     // marks them. The mark compares the voucher's header row alone: a change
     // of its lines leaving the header's fields as they were (LI himself at
-    // another workstation, 改摘要, an account replaced) is still no voucher
-    // as printed.
+    // another workstation, 改摘要, an account replaced or renumbered) is
+    // still no voucher as printed.
     void thePrintMarkGoesOnlyOnVouchersStillAsPrinted_data()
     {
         QTest::addColumn<QString>("user");
@@ -174,6 +174,9 @@ private Q_SLOTS:
         QTest::newRow("an account of both replaced") << "ADMIN" << "replace" << "6101 6102"
                                                      << QStringList{changedAfter(kFirst), changedAfter(kSecond)} << false
                                                      << false;
+        QTest::newRow("an account of both given another number") << "ADMIN" << "recode" << "6101 6109"
+                                                                  << QStringList{changedAfter(kFirst), changedAfter(kSecond)}
+                                                                  << false << false;
         QTest::newRow("approved") << "ADMIN" << "approve" << "" << QStringList() << true << true;
         QTest::newRow("printed by another job") << "ADMIN" << "print" << "" << QStringList() << false << true;
         QTest::newRow("deleted") << "ADMIN" << "delete" << ""

@@ -1215,7 +1215,12 @@ void VoucherWriter::renumber(const QString& number, const QString& newNumber)
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("欲替换之凭证号码不存在  "));
     logRow(acjrn::kTable, rowOf(stored, 0), true, QString());
-    Update(m_db, acjrn::kTable).set(acjrn::kJrnNo, newNumber).where(Cond::eq(acjrn::kJrnNo, number)).exec();
+    // Under its new number a voucher is a new one to anyone who read that number before.
+    Update(m_db, acjrn::kTable)
+        .set(acjrn::kJrnNo, newNumber)
+        .set(acjrn::kRevNo, FirstRevision())
+        .where(Cond::eq(acjrn::kJrnNo, number))
+        .exec();
     renumberRows(m_db, number, newNumber);
     lock.commit();
 }
@@ -1254,6 +1259,7 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
         .set(acjrn::kMonNo, no.monthSeq)
         .set(acjrn::kJrnDa, date)
         .set(acjrn::kUsername, CurrentUserName)
+        .set(acjrn::kRevNo, FirstRevision())
         .where(Cond::eq(acjrn::kJrnNo, number))
         .exec();
     lock.commit();
@@ -1283,6 +1289,7 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
         h.insert(acjrn::kJrnNo, no.number);
         h.insert(acjrn::kJrnDa, date);
         h.insert(acjrn::kMonNo, no.monthSeq);
+        h.insert(acjrn::kRevNo, FirstRevision());
         InsertRow(target.m_db, acjrn::kTable, h);
     }
     for (int i = 0; i < lines.size(); ++i) {
