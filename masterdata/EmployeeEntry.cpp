@@ -112,7 +112,7 @@ bool EmployeeEntryController::CanDoAction(int action)
         if (MasterDataSet()->isEmpty())
             return false;
         if (action == ActDelete)
-            return AskDelete(BaseCaption());
+            return AskDeleteShown();
         return true;
     default:
         return true;

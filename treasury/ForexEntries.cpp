@@ -621,7 +621,7 @@ bool ForexLineEntryController::CanDoAction(int action)
     case ActDelete:
         if (LineCount() == 0)
             return false;
-        return AskDelete(CaptionFor(m_payment));
+        return AskDeleteShown(CaptionFor(m_payment));
     default:
         return LineCount() > 0;
     }

@@ -458,7 +458,7 @@ bool NoteEntryController::ToggleVoid(const QVariantMap& shown)
 
 bool NoteEntryController::DeleteNote()
 {
-    if (!AskDelete(BaseCaption()))
+    if (!AskDeleteShown())
         return false;
     return Delete();
 }

@@ -343,9 +343,9 @@ bool StagedVoucherEntry::DeleteVoucher()
     if (m.isEditing())
         m.post();
     const QVariantMap shown = ShownLine();
-    if (!AskDelete(QStringLiteral("进销存凭证")))
-        return false;
     const QString number = shownNumber(shown);
+    if (!AskDelete(QStringLiteral("进销存凭证 %1").arg(number.trimmed())))
+        return false;
     auto db = m.databasePtr();
     asShown([&] {
         // Its staged invoices and notes stay. Lines left without their

@@ -912,8 +912,11 @@ void Table::refresh()
     // renumbered, collected) is no longer shown: the cursor goes on from it.
     if (tryReadRow(m_cur.rowid, r) && stillInView(r)) {
         ++m_moves;
+        if (r.v != m_cur.v)
+            m_db->touch();
         m_cur = std::move(r);
     } else {
+        m_db->touch();
         auto rows = fetchAfter(m_cur, false, kBatch);
         if (!rows.empty()) {
             setCurrent(std::move(rows), false);
@@ -1070,12 +1073,68 @@ void Table::gotoBookmark(const Bookmark& b)
     checkBrowseMode(*this);
     if (!b.valid())
         return;
-    m_cur = readRow(b.rowid);
+    standOn(readRow(b.rowid));
+}
+
+void Table::standOn(Row r)
+{
+    m_cur = std::move(r);
     ++m_moves;
     m_hasCur = true;
     invalidateBatch();
     m_eof = m_bof = false;
     notifyScroll();
+}
+
+bool Table::gotoListed(const Bookmark& b)
+{
+    requireOpen();
+    checkBrowseMode(*this);
+    Row r;
+    if (!b.valid())
+        return true;
+    const bool stored = tryReadRow(b.rowid, r);
+    if (stored && stillInView(r)) {
+        standOn(std::move(r));
+        return true;
+    }
+    // The lists showed it where it no longer is: they read again, as does
+    // the row this cursor holds.
+    m_db->touch();
+    refresh();
+    return stored;
+}
+
+QString Table::rowWords(const QVariantMap& shown)
+{
+    if (!m_rowWords)
+        return QString();
+    // The words read the row through the table: it holds the row shown
+    // while they do, as the filter does with its candidates.
+    Row r;
+    r.v.resize(size_t(m_def.fields.size()));
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        r.v[size_t(i)] = shown.contains(m_def.fields[i].name) ? shown.value(m_def.fields[i].name)
+                                                               : defaultValue(m_def.fields[i]);
+    const bool hadCur = m_hasCur;
+    Row saved = std::move(m_cur);
+    const State st = m_state;
+    m_cur = std::move(r);
+    m_hasCur = true;
+    m_state = State::Browse;
+    QString words;
+    try {
+        words = m_rowWords(*this);
+    } catch (...) {
+        m_cur = std::move(saved);
+        m_hasCur = hadCur;
+        m_state = st;
+        throw;
+    }
+    m_cur = std::move(saved);
+    m_hasCur = hadCur;
+    m_state = st;
+    return words;
 }
 
 bool Table::gotoPosition(int index)

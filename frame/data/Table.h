@@ -170,6 +170,10 @@ public:
     bool hasRecord() const { return m_hasCur; }
     int recordCount();
     int recNo();   // 1-based position in the current order; 0 without a record
+    // Reads the current row again. One no longer stored, or moved out of
+    // the range or filter, leaves the cursor on the row after it (else the
+    // one before); one changed or gone so makes every cursor and list of
+    // this process read again: they may show it as it no longer is.
     void refresh();
 
     // Keys, ranges and filters of the current order.
@@ -194,6 +198,11 @@ public:
     };
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark& b);   // EDbError when the row is gone
+    // gotoBookmark of a row a list showed. One another workstation deleted
+    // or moved out of the range or filter is not gone to: every cursor and
+    // list of this process reads again, and this one stands where the table
+    // now stands. False when the row is no longer stored.
+    bool gotoListed(const Bookmark& b);
     // Moves to the row at `index` (from 0) of the current order, range and
     // filter without reading the rows before it into the program (a grid
     // jumping to the end of a year's journal); false when there is none.
@@ -225,6 +234,10 @@ public:
     // edit() and post() as ERecordGone in those words, the cursor moved on
     // to where the table now stands, instead of naming the table.
     void setRowWords(std::function<QString(Table&)> words) { m_rowWords = std::move(words); }
+    bool hasRowWords() const { return bool(m_rowWords); }
+    // The words of a row as a list showed it (its values by field name),
+    // which the table may no longer hold; empty without words.
+    QString rowWords(const QVariantMap& shown);
 
     // Fields.
     int fieldCount() const { return int(m_props.size()); }
@@ -299,6 +312,8 @@ private:
     bool batchStale() const;
     QVariantList keyOf(const Row& r) const;
     Row readRow(qint64 rowid);
+    // The cursor on a row read by itself (no batch around it).
+    void standOn(Row r);
     // The first changed field whose stored value is no longer the one the
     // edit began from (-1: none); `stored` is the row as stored now.
     int staleField(Row& stored);

@@ -44,4 +44,14 @@ private:
     QString m_table;
 };
 
+// What the user is told when a record a window showed, and the user then
+// chose or acted on, turns out deleted by another workstation: the window
+// already shows where the table now stands. `words` as for ERecordGone;
+// without them the record is "这笔资料".
+inline QString ShownGoneText(const QString& words)
+{
+    return (words.isEmpty() ? QStringLiteral("这笔资料") : words + QLatin1Char(' '))
+         + QStringLiteral("已被其它使用者删除, 视窗显示的是目前的资料!");
+}
+
 } // namespace qw

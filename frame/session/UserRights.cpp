@@ -506,7 +506,7 @@ bool AllowedAccountsWindow::CanDoAction(int action)
     case ActDelete:
         if (!CheckRight(CurrentUserName, QStringLiteral("044"), 281))
             return false;
-        return AskDelete(BaseCaption());
+        return AskDeleteShown();
     case ActEdit:
     case ActNew:
         return CheckRight(CurrentUserName, QStringLiteral("044"), 281);

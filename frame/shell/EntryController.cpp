@@ -259,6 +259,7 @@ void EntryController::SetMasterDataSet(Table* table)
 {
     if (m_master.data() == table)
         return;
+    dropRowWords();
     m_master = table;
     if (!IsEditing())
         m_ds.setTable(table);
@@ -317,6 +318,12 @@ void EntryController::Create()
         OpenDataSetCounted(*m_master);
         m_openedHere = true;
     }
+    // A record another workstation deleted is refused, and a row of it
+    // clicked in a list told, in the words the window names it by.
+    if (!m_master->hasRowWords()) {
+        m_master->setRowWords([this](Table&) { return RecordWords(); });
+        m_wordsOn = m_master;
+    }
     m_ds.setTable(m_master.data());
     m_master->last();
     SetFormState(StBrowse);
@@ -337,8 +344,12 @@ void EntryController::Activate()
     // inside the activation itself.
     if (OpenMode == 1)
         Later(this, [this] { Q_EMIT deleteModeRequested(); });
-    if (m_state == StBrowse && m_master && m_master->isOpen())
+    if (m_state == StBrowse && m_master && m_master->isOpen()) {
+        // The lists too: another workstation may have deleted or changed
+        // records of them meanwhile.
+        m_master->database().touch();
         m_master->refresh();
+    }
 }
 
 namespace {
@@ -396,7 +407,16 @@ void EntryController::Destroy()
         } catch (...) {
         }
     }
+    dropRowWords();
     releaseBufferNames();
+}
+
+void EntryController::dropRowWords()
+{
+    // A table of the caller's outlives the window: its words must not call it.
+    if (m_wordsOn)
+        m_wordsOn->setRowWords({});
+    m_wordsOn = nullptr;
 }
 
 void EntryController::releaseBufferNames()
@@ -473,6 +493,8 @@ bool EntryController::Edit()
     m_lockedRow = m_master->rowId();
     m_logUserName = m_master->hasField(RowWriterField) ? m_master->field(RowWriterField).asString() : QString();
     m_readRow = m_master->rowValues();
+    m_editedRow = m_master->rowId();
+    m_editedWords = RecordWords();
     try {
         if (CanDoAction(ActEdit)) {
             PrepareEdit();
@@ -673,6 +695,10 @@ bool EntryController::Save()
             SetFormState(StSave);
             for (const ShownParent& p : ShownParents(kind))
                 RequireAsShown(m_master->databasePtr(), p.record, p.shown);
+            // A re-read after a failed save may have found the record gone
+            // and moved on to another, which this save must not write over.
+            if (kind == StEdit && m_editedRow && m_master->rowId() != m_editedRow)
+                throw ERecordGone(m_editedWords, m_master->tableName());
             WriteRecord(kind);
             if (kind == StEdit) {
                 EditUnlock(*m_master, m_lockedRow);
@@ -897,13 +923,19 @@ bool EntryController::rereadStored(bool mustSucceed)
     return deletedAfterAll;
 }
 
-QString EntryController::RecordWords()
+QString EntryController::RecordKeyText()
 {
-    QStringList words{m_baseCaption};
+    QStringList key;
     for (const QString& f : m_master->def().primaryKey)
         if (m_master->hasField(f))
-            words << m_master->field(f).asString().trimmed();
-    return words.join(QLatin1Char(' '));
+            key << m_master->field(f).asString().trimmed();
+    return key.join(QLatin1Char(' '));
+}
+
+QString EntryController::RecordWords()
+{
+    const QString key = RecordKeyText();
+    return key.isEmpty() ? m_baseCaption : m_baseCaption + QLatin1Char(' ') + key;
 }
 
 EntryController::ShownRecord EntryController::shownRecord()
@@ -956,9 +988,17 @@ bool EntryController::stillShown(const ShownRecord& shown)
     if (m_master->rowId() == shown.rowid)
         m_master->refresh();
     ShowMsg(ownDelete ? QStringLiteral("%1 已经删除, 视窗显示的是目前的资料!").arg(shown.words)
-                      : QStringLiteral("%1 已被其它使用者删除, 视窗显示的是目前的资料!").arg(shown.words),
+                      : ShownGoneText(shown.words),
             2);
     return false;
+}
+
+void EntryController::ListedRecordGone(const QVariantMap& shown)
+{
+    const QString words = m_master->rowWords(shown);
+    m_master->database().touch();
+    m_master->refresh();
+    ShowMsg(ShownGoneText(words), 2);
 }
 
 void EntryController::endConflictingEdit()
@@ -1031,6 +1071,8 @@ void EntryController::SetFormState(int state)
     // stays as it is: no later F11 asks after it.
     if (state == StBrowse)
         m_lostSave.clear();
+    if (state == StBrowse || state == StNew)
+        m_editedRow = 0;
     Q_EMIT captionChanged(Caption());
     if (state != StCancel && state != StSave)
         StateChanged(state);
@@ -1097,7 +1139,14 @@ bool EntryController::ConfirmDelete(const std::function<QString()>& rule, int re
         if (!refusal.isEmpty())
             return refuse(refusal);
     }
-    return AskDelete(caption.isEmpty() ? m_baseCaption : caption);
+    return AskDeleteShown(caption);
+}
+
+bool EntryController::AskDeleteShown(const QString& caption)
+{
+    const QString what = caption.isEmpty() ? m_baseCaption : caption;
+    const QString key = m_master && m_master->isOpen() && m_master->hasRecord() ? RecordKeyText() : QString();
+    return AskDelete(key.isEmpty() ? what : what + QLatin1Char(' ') + key);
 }
 
 bool EntryController::AskDelete(const QString& caption)

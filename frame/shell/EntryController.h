@@ -206,13 +206,22 @@ public:
     bool MasterDataCanDoAction(int action);
     // The delete check of a record: refused with "尚无纪录可删除" without one,
     // then by the entry's own rule (run on a record only; the text of its
-    // refusal, empty when the record may go), then AskDelete of caption (the
-    // base caption when empty). Refusals are shown as refusalKind: 1 aborts,
+    // refusal, empty when the record may go), then AskDeleteShown of
+    // caption. Refusals are shown as refusalKind: 1 aborts,
     // another kind refuses after the message.
     bool ConfirmDelete(const std::function<QString()>& rule = {}, int refusalKind = 1,
                        const QString& caption = QString());
-    // "是否确定删除该笔 <caption> ?", answered yes.
-    static bool AskDelete(const QString& caption);
+    // "是否确定删除该笔 <caption> <key> ?" of the record shown (its key as
+    // RecordKeyText gives it; the base caption when none is given),
+    // answered yes.
+    bool AskDeleteShown(const QString& caption = QString());
+    // "是否确定删除该笔 <what> ?", answered yes.
+    static bool AskDelete(const QString& what);
+    // A record a list of the window showed (`shown`: its values there, its
+    // key at least), chosen there by the user, that another workstation
+    // deleted: the lists read again, the window stands where the table now
+    // stands, and then the user is told in the record's words.
+    void ListedRecordGone(const QVariantMap& shown);
     // Asks the right at StateRights[action] under RightCode; true when none is set.
     bool CheckStateRight(int action);
     // For every field of SetTextFieldList with an edit whose value is empty and
@@ -303,6 +312,9 @@ protected:
     // it is gone: the base caption and its key ("凭证 260112001" in the
     // voucher windows).
     virtual QString RecordWords();
+    // The key of the master's current record as the user knows it: its
+    // key fields' texts ("05" of a department).
+    virtual QString RecordKeyText();
 
     bool m_copying = false;   // a buffer is being filled: no new-record defaults
 
@@ -343,8 +355,11 @@ private:
     // CloseQuery while the program is left: the typing given up as the
     // window goes, nothing read or freed on the server now.
     bool dropToLeave();
+    // Takes the record's words off the table Create gave them to.
+    void dropRowWords();
 
     QPointer<Table> m_master;
+    QPointer<Table> m_wordsOn;   // the table given RecordWords by Create
     std::unique_ptr<Table> m_ownedMaster;
     std::unique_ptr<Table> m_buffer;
     DataSource m_ds;
@@ -357,6 +372,8 @@ private:
     QString m_logUserName;
     QVariantMap m_readRow;   // the edited record as it was read when the edit began
     qint64 m_lockedRow = 0;  // the row whose record lock the edit holds
+    qint64 m_editedRow = 0;  // the edited record's row, and its RecordWords, when the edit began
+    QString m_editedWords;
     bool m_rereadPending = false;   // a failed write left the stored tables to read again
     int m_finishPending = 0;        // ... or a committed one its FinishWrite (its kind)
     qint64 m_unlockPending = 0;     // ... and the record lock of this row to free (a failed delete)

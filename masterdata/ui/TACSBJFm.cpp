@@ -343,6 +343,7 @@ void TACSBJFm::fillTree(const QString& select)
     }
     TV->setUpdatesEnabled(true);
     m_building = false;
+    m_treeVersion = m->database().dataVersion();
     int i = select.isEmpty() ? -1 : FindAccountNode(m_nodes, select);
     if (i < 0 && !m_nodes.empty())
         i = 0;
@@ -370,7 +371,13 @@ void TACSBJFm::TVChange()
     const QString no = selectedAccount();
     if (no.isEmpty() || no == entry()->CurrentAccountNo())
         return;
-    runAction([this, no] { entry()->MasterDataSet()->findKey({no}); });
+    runAction([this, no] {
+        if (entry()->MasterDataSet()->findKey({no}))
+            return;
+        // Deleted by another workstation since the tree was built: the tree
+        // is built again, which it must not be while it tells of this choice.
+        Later(this, [this, no] { runAction([this, no] { entry()->ListedRecordGone({{acsbj::kSbjNo, no}}); }); });
+    });
 }
 
 void TACSBJFm::RzTabControl1Change(int index)
@@ -385,10 +392,16 @@ void TACSBJFm::RzTabControl1Change(int index)
 void TACSBJFm::SyncTreeToRecord(bool afterNewAccount)
 {
     Table* m = entry()->MasterDataSet();
-    if (!m->hasRecord())
+    // Accounts written or found changed since the tree was built (another
+    // workstation's among them): it is built again.
+    const bool stale = m_treeVersion != m->database().dataVersion();
+    if (!m->hasRecord()) {
+        if (stale)
+            fillTree(QString());
         return;
+    }
     const QString no = entry()->CurrentAccountNo();
-    if (!afterNewAccount && selectedAccount() == no)
+    if (!afterNewAccount && !stale && selectedAccount() == no)
         return;
     const QString cls = m->field(kAccountClassField).asString();
     if (afterNewAccount || (m_tab != 0 && cls != QString::number(m_tab))) {
@@ -396,6 +409,10 @@ void TACSBJFm::SyncTreeToRecord(bool afterNewAccount)
         RzTabControl1->setCurrentIndex(cls.toInt() >= 1 && cls.toInt() <= 8 ? cls.toInt() : 0);
         m_tab = RzTabControl1->currentIndex();
         m_building = false;
+        fillTree(no);
+        return;
+    }
+    if (stale) {
         fillTree(no);
         return;
     }
@@ -472,8 +489,12 @@ void TACSBJFm::OnStateChanged(int state)
     }
     if (state == StEdit)
         wwDBEdit2->setFocus();
-    if (browse)
+    if (browse) {
+        // Back from an edit or delete the tree shows the account the fields do.
+        if (!m_nodes.empty())
+            runAction([this] { SyncTreeToRecord(); });
         TV->setFocus();
+    }
 }
 
 bool TACSBJFm::FindAcExecute()

@@ -102,6 +102,7 @@ private:
     HeldCodeList* m_currencies = nullptr;
     bool m_building = false;
     int m_tab = 0;
+    quint64 m_treeVersion = 0;   // the data version the tree was built at
 };
 
 // Opens the window modally on an account: open mode 3 new, 2 edit, 1

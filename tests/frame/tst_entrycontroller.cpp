@@ -273,7 +273,7 @@ private Q_SLOTS:
         goTo("A01");
         port->answer(answer);
         QCOMPARE(entry->Delete(), answer == 1);
-        QCOMPARE(port->messages.last(), qMakePair(QString("是否确定删除该笔 类别 ?"), 3));
+        QCOMPARE(port->messages.last(), qMakePair(QString("是否确定删除该笔 类别 A01 ?"), 3));
         QCOMPARE(entry->State(), int(StBrowse));
         if (answer == 1) {
             QVERIFY(!exists("A01"));

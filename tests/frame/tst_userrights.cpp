@@ -286,7 +286,8 @@ private Q_SLOTS:
         }
         QVERIFY(!done);
         QTEST(port->lastMessage(), "message");
-        QVERIFY(!port->saw("是否确定删除该笔 用户资料 ?"));
+        for (const auto& m : std::as_const(port->messages))
+            QVERIFY2(!m.first.startsWith("是否确定删除该笔"), qPrintable(m.first));
         QCOMPARE(Query(db, "VGPASS").count().scalar().toInt(), users);
     }
 

@@ -294,7 +294,7 @@ private Q_SLOTS:
         QTest::newRow("opening balance only") << "1101" << "ND_AMT00" << "1101 已有交易,无法删除" << false;
         QTest::newRow("posted in December") << "1144" << "NC_AMT12" << "1144 已有交易,无法删除" << false;
         QTest::newRow("has sub-accounts") << "1102" << "" << "1102 有下级科目,无法删除" << false;
-        QTest::newRow("clean leaf") << "110202" << "" << "是否确定删除该笔 会计科目建档 ?" << true;
+        QTest::newRow("clean leaf") << "110202" << "" << "是否确定删除该笔 会计科目建档 110202 ?" << true;
     }
     void deleteGuards()
     {

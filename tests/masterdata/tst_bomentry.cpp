@@ -116,7 +116,7 @@ private Q_SLOTS:
         auto e = makeEntry(BomEntryController::ByProject, "J1", "工程甲");
         fx->port->answer(1);
         QVERIFY(e->Delete());
-        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 工程甲 --- 料表建档 ?"));
+        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 工程甲 --- 料表建档 M1 J1 ?"));
         QVERIFY(!Query(fx->db, "AMATM").exists());
     }
 };

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(entry->Delete(), answer == 1);
         QCOMPARE(fx->port->messages.size(), 2);
         QCOMPARE(fx->port->messages[0], qMakePair(QString("警告：科目已建凭证!"), 2));
-        QCOMPARE(fx->port->messages[1].first, QString("是否确定删除该笔 资产负债管制档 ?"));
+        QCOMPARE(fx->port->messages[1].first, QString("是否确定删除该笔 资产负债管制档 %1 ?").arg(account));
         QCOMPARE(stored(account, "SBJ_NO").isValid(), answer != 1);
         QCOMPARE(items(account), answer == 1 ? 0 : 3);
         QCOMPARE(items("2181"), 2);

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(entry->Cancel());
         fx->port->answer(1);
         QVERIFY(entry->Delete());
-        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 其他应收款 --- 期初建档 ?"));
+        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 其他应收款 --- 期初建档 1141 251231003 3 ?"));
         QCOMPARE(itemsOf("1141").size(), 2);
         DeleteRows(fx->db, "LYC12", Cond());
         entry->MasterDataSet()->refresh();

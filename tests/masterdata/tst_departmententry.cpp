@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(entry->MasterDataSet()->findKey({"02"}));
         fx->port->answer(answer);
         QCOMPARE(entry->Delete(), answer == 1);
-        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 部门建档 ?"));
+        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 部门建档 02 ?"));
         QCOMPARE(exists("02"), answer != 1);
     }
 

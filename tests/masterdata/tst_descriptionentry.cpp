@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY(goTo("01", 1));
         fx->port->answer(1);
         QVERIFY(entry->Delete());
-        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 标准摘要建档 ?"));
+        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 标准摘要建档 01 1 ?"));
         add("01", "支付房租");
         QCOMPARE(rows(), QStringList({"01/2=支付电话费", "01/3=支付房租", "02/1=提现"}));
         QCOMPARE(Query(fx->db, "L_ACDSP").count().scalar().toInt(), 1);

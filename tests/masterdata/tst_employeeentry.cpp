@@ -220,7 +220,7 @@ private Q_SLOTS:
         QVERIFY(entry->MasterDataSet()->findKey({"E002"}));
         fx->port->answer(answer);
         QCOMPARE(entry->Delete(), answer == 1);
-        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 员工基本主档 ?"));
+        QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 员工基本主档 E002 ?"));
         QCOMPARE(stored(), answer == 1 ? 2 : 3);
     }
 

@@ -250,7 +250,7 @@ private Q_SLOTS:
         });
         if (deletable) {
             QCOMPARE(msg, QString());
-            QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 %1 ?").arg(kind().caption));
+            QCOMPARE(fx->port->lastMessage(), QString("是否确定删除该笔 %1 AB0001 ?").arg(kind().caption));
             QCOMPARE(count(), 0);
             QCOMPARE(Query(fx->db, "L_" + kind().table).count().scalar().toInt(), 1);
         } else {

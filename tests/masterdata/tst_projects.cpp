@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         auto e = open<ProjectEntryController>();
         QVERIFY(e->MasterDataSet()->findKey({"J1"}));
-        fx->port->onText = "是否确定删除该笔 专案建档 ?";
+        fx->port->onText = "是否确定删除该笔 专案建档 J1 ?";
         fx->port->action = [] { addBill("J1", "M1", 1); };
         fx->port->answer(1);
         QVERIFY_THROWS_EXCEPTION(EAppErr, e->Delete());

@@ -138,11 +138,11 @@ private Q_SLOTS:
         QTest::newRow("built-in product") << "product" << "YEAR-CLOSED" << "系统内建单品，不得更改  ";
         QTest::newRow("product with opening") << "product" << "Q1" << "已有期初数量，不得删除  ";
         QTest::newRow("product with members") << "product" << "K1" << "已有组合品，不得删除  ";
-        QTest::newRow("free product") << "product" << "F1" << "是否确定删除该笔 期初单品建档 ?";
+        QTest::newRow("free product") << "product" << "F1" << "是否确定删除该笔 期初单品建档 F1 ?";
         QTest::newRow("built-in material") << "material" << "YEAR-CLOSED" << "系统内建单品，不得更改  ";
         QTest::newRow("material with opening") << "material" << "Q1" << "已有期初数量，不得删除  ";
         QTest::newRow("material in a bill") << "material" << "K1" << "已有专案数量，不得删除  ";
-        QTest::newRow("free material") << "material" << "F1" << "是否确定删除该笔 期初料品建档 ?";
+        QTest::newRow("free material") << "material" << "F1" << "是否确定删除该笔 期初料品建档 F1 ?";
     }
     void protectedItemsAreNotDeleted()
     {

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(Query(db, "TAXGA").select({"TAX"}).scalar().toDouble(), 100.0);
         port->answer(1);
         QVERIFY(e->Delete());
-        QVERIFY(port->saw(QStringLiteral("是否确定删除该笔 营业税缴款书 ?")));
+        QVERIFY(port->saw(QStringLiteral("是否确定删除该笔 营业税缴款书 0506 ?")));
         QCOMPARE(Query(db, "TAXGA").count().scalar().toInt(), 0);
     }
 };

@@ -1128,7 +1128,7 @@ private Q_SLOTS:
         // Once the delete is confirmed (the record lock taken): the delete
         // stored, then the link gone for the re-read.
         port->onMessage = [this](const QString& text) {
-            if (text != QStringLiteral("是否确定删除该笔 凭证作业 ?"))
+            if (text != QStringLiteral("是否确定删除该笔 凭证作业 260506001 ?"))
                 return;
             relay->cutAfterNextCommit(ServerRelay::Cut::Vanish);
             relay->answerNoNewConnections(true);

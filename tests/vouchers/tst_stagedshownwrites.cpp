@@ -209,22 +209,39 @@ private Q_SLOTS:
     }
 
     // A cell typed on a line whose voucher ADMIN deleted is refused in
-    // words, and the grid no longer shows the voucher.
+    // words, and the grid no longer shows the voucher; so is a click on
+    // such a line, before anything is typed.
+    void aCellOfADeletedVoucherIsRefusedInWords_data()
+    {
+        QTest::addColumn<bool>("clickedBefore");   // LI stood on the line before ADMIN deleted
+        QTest::newRow("typed into the line chosen before") << true;
+        QTest::newRow("the line chosen afterwards") << false;
+    }
     void aCellOfADeletedVoucherIsRefusedInWords()
     {
+        QFETCH(bool, clickedBefore);
         std::unique_ptr<TTACJRMFm> w(TTACJRMFm::create());
         QVERIFY(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QVERIFY(admin("delete"));
         TableGridView* grid = w->DBGrid1;
         const QModelIndex amount = grid->model()->index(0, 3);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(amount).center());
-        qwtest::typeText(grid, "9");
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY(editor);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(port->errors, QStringList{kLineGone});
+        const auto click = [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(amount).center()); };
+        if (clickedBefore)
+            click();
+        QVERIFY(admin("delete"));
+        if (clickedBefore) {
+            qwtest::typeText(grid, "9");
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(port->errors, QStringList{kLineGone});
+        } else {
+            port->clear();
+            click();
+            QVERIFY(port->saw(QStringLiteral("凭证 260112001 分录 10 已被其它使用者删除, 视窗显示的是目前的资料!")));
+            QCOMPARE(port->errors, QStringList());
+        }
         QTRY_COMPARE(grid->model()->rowCount(), 0);
         QTRY_COMPARE(w->lbCount->text(), QStringLiteral("0"));
         QCOMPARE(Query(db, "TACJRM").count().scalar().toInt(), 0);

@@ -159,7 +159,7 @@ private Q_SLOTS:
         goTo("260105001", 20);
         port->answer(button);
         QCOMPARE(entry->DeleteVoucher(), deleted);
-        QVERIFY(port->saw(QStringLiteral("是否确定删除该笔 进销存凭证 ?")));
+        QVERIFY(port->saw(QStringLiteral("是否确定删除该笔 进销存凭证 260105001 ?")));
         QCOMPARE(Query(db, "TACJRM").where(Cond::eq("JRN_NO", "260105001")).exists(), !deleted);
         QCOMPARE(Query(db, "TACJRN").where(Cond::eq("JRN_NO", "260105001")).exists(), !deleted);
         QCOMPARE(entry->LineCount(), deleted ? 5 : 7);

@@ -20,7 +20,7 @@ namespace {
 
 const QString kChosen = QStringLiteral("261231002");
 const QString kNext = QStringLiteral("261231003");
-const QString kAskDelete = QStringLiteral("是否确定删除该笔 凭证作业 ?");
+const QString kAskDelete = QStringLiteral("是否确定删除该笔 凭证作业 261231002 ?");
 const QString kGone = QStringLiteral("凭证 261231002 已被其它使用者删除, 视窗显示的是目前的资料!");
 
 } // namespace
@@ -67,7 +67,7 @@ private Q_SLOTS:
         QString shownWhenTold;
         bool askedBeforeTold = false;
         port->onMessage = [&](const QString& text) {
-            if (text == kAskDelete)
+            if (text.startsWith(QStringLiteral("是否确定删除该笔")))
                 askedBeforeTold = shownWhenTold.isEmpty();
             if (text == told)
                 shownWhenTold = w.entry()->Headers().field("JRN_NO").asString();

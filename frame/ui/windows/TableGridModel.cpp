@@ -4,7 +4,9 @@
 #include "frame/data/Database.h"
 #include "frame/data/Table.h"
 #include "frame/rules/Accounts.h"
+#include "frame/rules/EditConflict.h"
 #include "frame/rules/FormatFloat.h"
+#include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/NumberTyping.h"
@@ -163,7 +165,9 @@ void TableGridModel::reload()
     bool pending = false;
     const bool ordered = t && t->isOpen() && !m_orderField.isEmpty() && t->hasField(m_orderField);
     if (t && t->isOpen() && !t->isEditing()) {
-        const bool keepValues = t->refusesStaleWrites() && !editsCopy();
+        // Also where a row clicked that another workstation deleted is told
+        // in its words (Table::rowWords).
+        const bool keepValues = (t->refusesStaleWrites() && !editsCopy()) || t->hasRowWords();
         const auto mark = t->bookmark();
         const auto hooks = t->afterScroll;
         t->afterScroll.clear();
@@ -337,9 +341,17 @@ void TableGridModel::setCurrentRow(int row)
     RunGuarded([&] {
         Table::Bookmark b;
         b.rowid = m_rowids[size_t(read)];
-        t->gotoBookmark(b);
+        const QVariantMap shown = read < int(m_values.size()) ? m_values[size_t(read)] : QVariantMap();
+        // A row deleted meanwhile: the rows are read again (the table made
+        // them stale) before the user is told.
+        if (!t->gotoListed(b))
+            ShowMsg(ShownGoneText(t->rowWords(shown)), 2);
     });
+    const int before = m_current;
     findCurrent();
+    // Not gone to: the views go back to the row of the table's record.
+    if (m_current == before && m_current != row)
+        Q_EMIT currentRowChanged(m_current);
 }
 
 int TableGridModel::rowCount(const QModelIndex& parent) const

@@ -59,7 +59,9 @@ public:
     std::optional<QString> takePendingEntry(int row, int column);
 
     int currentRow() const { return m_current; }
-    // Moves the table to the row (a pending edit is posted first).
+    // Moves the table to the row (a pending edit is posted first). A row
+    // another workstation deleted since it was read is told in the table's
+    // words for it (Table::rowWords), once the rows are read again.
     void setCurrentRow(int row);
     // Reads the rows again (after a filter change, for example).
     void reload();
