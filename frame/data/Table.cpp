@@ -1366,7 +1366,8 @@ void Table::endStaleEdit(Row stored, int field)
     throw EEditConflict(label, m_name, m_def.fields[field].name);
 }
 
-QString Table::goneText() const { return QStringLiteral("资料表 %1 的这笔资料已被其它使用者删除").arg(m_name); }
+// A table without the window's words for its rows: the user is not shown its code.
+QString Table::goneText() const { return QStringLiteral("这笔资料已被其它使用者删除"); }
 
 void Table::refuseGone()
 {
