@@ -224,17 +224,27 @@ private:
         const QList<QByteArray> mark = ask(read.c_str(), {m_job.markKey}, &ok);
         if (!ok)
             return lost() ? Step::Lost : failed();
-        // Only tidying: a later connection's first commit takes it away.
-        const std::string tidy = "DELETE FROM " + m_job.schema + "._QW_META WHERE K = $1";
-        ask(tidy.c_str(), {m_job.markKey}, &ok);
+        // The mark goes only once its word was taken: a check given up
+        // that reaches the server later (its connection held up on the
+        // way) leaves it for the next one to read.
+        bool taken = false;
         {
             std::lock_guard<std::mutex> g(m_s->m);
-            m_s->markRead = true;
-            m_s->mark = QString::fromUtf8(mark.value(0));
+            if (!stopped()) {
+                taken = true;
+                m_s->markRead = true;
+                m_s->mark = QString::fromUtf8(mark.value(0));
+                m_s->done = true;
+                m_s->cv.notify_all();
+            }
+        }
+        // Only tidying: a later connection's first commit takes it away.
+        if (taken) {
+            const std::string tidy = "DELETE FROM " + m_job.schema + "._QW_META WHERE K = $1";
+            ask(tidy.c_str(), {m_job.markKey}, &ok);
         }
         ask("SELECT pg_advisory_unlock($1::bigint)", lock, &ok);
-        finish(false, QString());
-        return Step::Done;
+        return taken ? Step::Done : Step::Stopped;
     }
 
     Step failed()
@@ -321,11 +331,13 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
         }
         keepAwakeBut(self);
         if (wait.mustStop()) {
+            std::unique_lock<std::mutex> g(state->m);
+            if (state->done)
+                continue;   // its word came as the wait ran out: taken
             // Left to end on its own; nothing it does is waited for any more.
             state->abandoned = true;
             out.cancelled = wait.cancelled();
             out.oldSessionLeft = state->connected;
-            std::lock_guard<std::mutex> g(state->m);
             out.full = !state->full.isEmpty();
             if (out.full)
                 out.error = state->full;

@@ -104,6 +104,8 @@ struct Link {
     qint64 thawAt = -1;       // ... or until then (ms of the relay's clock)
     QByteArray frozenUp, frozenDown;   // what came meanwhile from the program, from the server
     bool mute = false;        // taken, never answered: no server end at all
+    bool waiting = false;     // taken while new connections were held: no server end yet
+    bool wasHeld = false;     // ... once
     bool commitSent = false;  // its COMMIT went on, a cut after its answer being asked for
     bool committed = false;   // ... and the answer reached the program
 };
@@ -184,6 +186,17 @@ void ServerRelay::serve()
 {
     const sockaddr_un server = socketAddress(setting(m_server, "host"), setting(m_server, "port", QStringLiteral("5432")));
     std::list<Link> links;
+    // A connection of its own to the server, non-blocking; -1 when refused.
+    const auto connectUp = [&server] {
+        const int up = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (up < 0 || ::connect(up, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+            if (up >= 0)
+                ::close(up);
+            return -1;
+        }
+        nonBlocking(up);
+        return up;
+    };
     QElapsedTimer clock;
     clock.start();
     const auto closeClient = [](Link& l) {
@@ -341,7 +354,8 @@ void ServerRelay::serve()
         for (const Link& l : links) {
             // A held connection waits: nothing read from the program, nor the server's end.
             fds.push_back({l.held ? -1 : l.client, short(POLLIN | (l.toClient.isEmpty() ? 0 : POLLOUT)), 0});
-            fds.push_back({l.held || l.mute ? -1 : l.server, short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
+            fds.push_back({l.held || l.mute || l.waiting ? -1 : l.server,
+                           short(POLLIN | (l.toServer.isEmpty() ? 0 : POLLOUT)), 0});
             for (const qint64 at : {l.lateSent ? qint64(-1) : l.lateAt, l.frozen ? l.thawAt : qint64(-1)}) {
                 if (at < 0)
                     continue;
@@ -373,6 +387,24 @@ void ServerRelay::serve()
             const short fromS = fds[i++].revents;
             if (l.ended || l.held)
                 continue;
+            if (l.waiting) {
+                // What it sends is kept until it is let go.
+                if ((fromC & (POLLIN | POLLHUP | POLLERR)) && !drain(l.client, l.fromClient)) {
+                    end(l, false);
+                    continue;
+                }
+                if (m_holdNew)
+                    continue;
+                l.waiting = false;
+                l.server = connectUp();
+                if (l.server < 0) {
+                    end(l, false);
+                    continue;
+                }
+                fromClient(l);
+                flush(l.server, l.toServer);
+                continue;
+            }
             if (l.mute) {
                 // Read and dropped; the program waits for an answer that never comes.
                 if (fromC & (POLLIN | POLLHUP | POLLERR)) {
@@ -427,15 +459,20 @@ void ServerRelay::serve()
                 l.client = c;
                 l.mute = true;
                 links.push_back(std::move(l));
+            } else if (c >= 0 && m_holdNew) {
+                nonBlocking(c);
+                Link l;
+                l.client = c;
+                l.waiting = true;
+                l.wasHeld = true;
+                ++m_heldOpen;
+                links.push_back(std::move(l));
             } else if (c >= 0) {
-                const int up = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-                if (up < 0 || ::connect(up, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
-                    if (up >= 0)
-                        ::close(up);
+                const int up = connectUp();
+                if (up < 0) {
                     ::close(c);
                 } else {
                     nonBlocking(c);
-                    nonBlocking(up);
                     Link l;
                     l.client = c;
                     l.server = up;
@@ -449,6 +486,8 @@ void ServerRelay::serve()
                     ::close(it->client);
                 if (it->server >= 0)
                     ::close(it->server);
+                if (it->wasHeld)
+                    --m_heldOpen;
                 it = links.erase(it);
             } else {
                 ++it;

@@ -118,6 +118,16 @@ public:
     // New connections are taken and never answered (a server or network
     // that takes connections and says nothing); those open go on.
     void answerNoNewConnections(bool silent) { m_silentNew = silent; }
+    // New connections are taken, and what they send kept, unanswered (a
+    // network slow to carry them); let go, they reach the server and go on.
+    void holdNewConnections(bool hold)
+    {
+        m_holdNew = hold;
+        if (!hold)
+            wake('n');
+    }
+    // True once every connection held so has been let go and has ended.
+    bool heldConnectionsEnded() const { return m_heldOpen == 0; }
     // Frozen connections (Cut::Freeze) carry again what was held, and go on.
     void thaw() { wake('t'); }
     // The program's end of every connection goes, with nothing more passed
@@ -142,6 +152,8 @@ private:
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_refuse{false};
     std::atomic<bool> m_silentNew{false};
+    std::atomic<bool> m_holdNew{false};
+    std::atomic<int> m_heldOpen{0};
     std::atomic<bool> m_afterCommit{false};
     std::thread m_thread;
 };

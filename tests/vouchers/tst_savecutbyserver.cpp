@@ -301,7 +301,9 @@ class TstSaveCutByServer : public VoucherCase {
     // F11 with the link cut at the statement holding `statement`. The server is
     // "up"; "restarted": stopped while the statement is held, and started
     // again while a COMMIT's outcome is awaited, else once F11 ended (unless
-    // `stayDown`); or "away" beyond the wait for the outcome.
+    // `stayDown`); "away" beyond the wait for the outcome; or "held up": new
+    // connections reach it only once F11 gave up waiting for the outcome,
+    // and are through when this returns.
     void saveCut(const QByteArray& statement, ServerRelay::Cut how, const QString& server, bool& saved,
                  bool stayDown = false, const std::function<bool()>& act = {})
     {
@@ -310,6 +312,9 @@ class TstSaveCutByServer : public VoucherCase {
         if (server == "away") {
             Database::setWaitLimits({100, 1500});
             relay->refuseConnections(true);
+        } else if (server == "held up") {
+            Database::setWaitLimits({100, 1500});
+            relay->holdNewConnections(true);
         } else if (server == "restarted") {
             // The outcome is awaited however long the restart takes here;
             // the error list, written while the server is still down, is not.
@@ -323,6 +328,10 @@ class TstSaveCutByServer : public VoucherCase {
         QVERIFY(relay->hasCut());
         QVERIFY(halted);
         relay->refuseConnections(false);
+        if (server == "held up") {
+            relay->holdNewConnections(false);
+            QTRY_VERIFY_WITH_TIMEOUT(relay->heldConnectionsEnded(), kLoadedMs);
+        }
         if (server == "restarted" && !atCommit) {
             if (stayDown)
                 return;
@@ -486,22 +495,29 @@ private Q_SLOTS:
     // its outcome): the next F11 asks the server first. Stored: the window
     // shows the record as stored and stores nothing again; not stored: it
     // saves. Asked while the server is still away: nothing is saved and the
-    // question waits for the F11 after.
+    // question waits for the F11 after. The question the save gave up on,
+    // reaching the server later, leaves the answer to the next F11.
     void unknownOutcomeIsLookedUpAtTheNextF11_data()
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("stored");      // COMMIT reached the server, only its answer was lost
         QTest::addColumn<bool>("stillAway");   // one F11 before the server is back
+        QTest::addColumn<QString>("server");   // away, or held up (its connections reach it late)
         for (const char* name : {"voucher", "common entry", "department"}) {
             const QString n = QString::fromLatin1(name);
-            QTest::addRow("%s, new, stored", name) << n << false << true << false;
-            QTest::addRow("%s, edit, stored", name) << n << true << true << false;
-            QTest::addRow("%s, edit, not stored", name) << n << true << false << false;
+            QTest::addRow("%s, new, stored", name) << n << false << true << false << "away";
+            QTest::addRow("%s, edit, stored", name) << n << true << true << false << "away";
+            QTest::addRow("%s, edit, not stored", name) << n << true << false << false << "away";
         }
-        QTest::newRow("voucher, new, not stored") << "voucher" << false << false << false;
-        QTest::newRow("voucher, new, stored, F11 while still away") << "voucher" << false << true << true;
-        QTest::newRow("voucher, edit, not stored, F11 while still away") << "voucher" << true << false << true;
+        QTest::newRow("voucher, new, not stored") << "voucher" << false << false << false << "away";
+        QTest::newRow("voucher, new, stored, F11 while still away") << "voucher" << false << true << true << "away";
+        QTest::newRow("voucher, edit, not stored, F11 while still away")
+            << "voucher" << true << false << true << "away";
+        QTest::newRow("voucher, new, stored, connections held up")
+            << "voucher" << false << true << false << "held up";
+        QTest::newRow("common entry, edit, stored, connections held up")
+            << "common entry" << true << true << false << "held up";
     }
     void unknownOutcomeIsLookedUpAtTheNextF11()
     {
@@ -509,6 +525,7 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, stored);
         QFETCH(bool, stillAway);
+        QFETCH(QString, server);
 
         throughRelay();
         w = this->window(window);
@@ -528,7 +545,7 @@ private Q_SLOTS:
 
         port->clear();
         bool saved = true;
-        saveCut("COMMIT", stored ? ServerRelay::Cut::AfterAnswer : ServerRelay::Cut::BeforeCommit, "away", saved);
+        saveCut("COMMIT", stored ? ServerRelay::Cut::AfterAnswer : ServerRelay::Cut::BeforeCommit, server, saved);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!saved);
