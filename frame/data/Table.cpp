@@ -599,29 +599,37 @@ std::vector<Table::Row> Table::fetch(const QString& extraWhere, const QVariantLi
     return rows;
 }
 
+namespace {
+// A callback that reads "the current row" through the table (a filter, the
+// row's words) is shown the row in question; the cursor is back as it was
+// however the callback ends.
+template <class RowT, class StateT, class F>
+auto withRowShown(RowT& cur, bool& hasCur, StateT& state, RowT r, F&& f) -> decltype(f())
+{
+    struct Restore {
+        RowT& cur;
+        bool& hasCur;
+        StateT& state;
+        RowT saved;
+        bool hadCur;
+        StateT st;
+        ~Restore()
+        {
+            cur = std::move(saved);
+            hasCur = hadCur;
+            state = st;
+        }
+    } restore{cur, hasCur, state, std::move(cur), hasCur, state};
+    cur = std::move(r);
+    hasCur = true;
+    state = StateT::Browse;
+    return f();
+}
+} // namespace
+
 bool Table::passesFnFilter(const Row& r)
 {
-    // The filter reads the row through the table: show it the candidate.
-    const bool hadCur = m_hasCur;
-    Row saved = std::move(m_cur);
-    const State st = m_state;
-    m_cur = r;
-    m_hasCur = true;
-    if (st == State::Edit || st == State::Insert)
-        m_state = State::Browse;
-    bool ok = false;
-    try {
-        ok = m_filterFn(*this);
-    } catch (...) {
-        m_cur = std::move(saved);
-        m_hasCur = hadCur;
-        m_state = st;
-        throw;
-    }
-    m_cur = std::move(saved);
-    m_hasCur = hadCur;
-    m_state = st;
-    return ok;
+    return withRowShown(m_cur, m_hasCur, m_state, r, [this] { return m_filterFn(*this); });
 }
 
 QVariantList Table::keyOf(const Row& r) const
@@ -1109,32 +1117,12 @@ QString Table::rowWords(const QVariantMap& shown)
 {
     if (!m_rowWords)
         return QString();
-    // The words read the row through the table: it holds the row shown
-    // while they do, as the filter does with its candidates.
     Row r;
     r.v.resize(size_t(m_def.fields.size()));
     for (int i = 0; i < m_def.fields.size(); ++i)
         r.v[size_t(i)] = shown.contains(m_def.fields[i].name) ? shown.value(m_def.fields[i].name)
                                                                : defaultValue(m_def.fields[i]);
-    const bool hadCur = m_hasCur;
-    Row saved = std::move(m_cur);
-    const State st = m_state;
-    m_cur = std::move(r);
-    m_hasCur = true;
-    m_state = State::Browse;
-    QString words;
-    try {
-        words = m_rowWords(*this);
-    } catch (...) {
-        m_cur = std::move(saved);
-        m_hasCur = hadCur;
-        m_state = st;
-        throw;
-    }
-    m_cur = std::move(saved);
-    m_hasCur = hadCur;
-    m_state = st;
-    return words;
+    return withRowShown(m_cur, m_hasCur, m_state, std::move(r), [this] { return m_rowWords(*this); });
 }
 
 bool Table::gotoPosition(int index)
