@@ -212,4 +212,43 @@ QString stockLineDescription(const QString& item, int voucher)
     return DbcsFit(item, 18) + PadLeft(QString::number(1 + voucher % 9), 10);
 }
 
+QHash<QString, double> measure(const QString& engine, const QString& server, const QStringList& args, QTextStream& out)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QW_BENCH_ENGINE"), engine);
+    env.remove(QStringLiteral("QW_DATA_SERVER"));
+    if (!server.isEmpty())
+        env.insert(QStringLiteral("QW_DATA_SERVER"), server);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), args);
+    QHash<QString, double> figs;
+    QByteArray pending;
+    const auto take = [&] {
+        pending += p.readAllStandardOutput();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl));
+            pending.remove(0, nl + 1);
+            if (line.startsWith(QLatin1String("FIG "))) {
+                const QStringList f = line.split(QLatin1Char(' '));
+                figs.insert(f.value(1), f.value(2).toDouble());
+            } else {
+                out << "  " << line << "\n";
+                out.flush();
+            }
+        }
+    };
+    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
+        p.waitForReadyRead(1000);
+        take();
+        if (p.state() == QProcess::NotRunning)
+            take();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        out << "  (" << engine << " run failed, exit " << p.exitCode() << ")\n";
+    return figs;
+}
+
 } // namespace benchbooks

@@ -7,8 +7,10 @@
 #include "vouchers/ledger/VoucherWriter.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 class QTemporaryDir;
 class QTextStream;
@@ -82,6 +84,11 @@ private:
     QString m_script;
     QString m_dir;   // the throw-away server's folder; empty for QW_DATA_SERVER
 };
+
+// Runs this program again with `args` for one engine (QW_BENCH_ENGINE,
+// QW_DATA_SERVER when `server` is given), passing its lines on to `out`;
+// gives the figures it printed as "FIG name value" lines.
+QHash<QString, double> measure(const QString& engine, const QString& server, const QStringList& args, QTextStream& out);
 
 // Milliseconds since `t` started.
 inline double elapsedMs(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }

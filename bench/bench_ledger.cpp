@@ -86,45 +86,6 @@ const Row kRows[] = {
     {"peak", "peak memory (MB)", false, 0},
 };
 
-// Runs this program for one engine, passing its lines on; gives its figures.
-QHash<QString, double> measure(const QString& engine, const QString& server, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QW_BENCH_ENGINE"), engine);
-    env.remove(QStringLiteral("QW_DATA_SERVER"));
-    if (!server.isEmpty())
-        env.insert(QStringLiteral("QW_DATA_SERVER"), server);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), args);
-    QHash<QString, double> figs;
-    QByteArray pending;
-    const auto take = [&] {
-        pending += p.readAllStandardOutput();
-        int nl;
-        while ((nl = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(nl));
-            pending.remove(0, nl + 1);
-            if (line.startsWith(QLatin1String("FIG "))) {
-                const QStringList f = line.split(QLatin1Char(' '));
-                figs.insert(f.value(1), f.value(2).toDouble());
-            } else {
-                out << "  " << line << "\n";
-                out.flush();
-            }
-        }
-    };
-    while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-        p.waitForReadyRead(1000);
-        take();
-        if (p.state() == QProcess::NotRunning)
-            take();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        out << "  (" << engine << " run failed, exit " << p.exitCode() << ")\n";
-    return figs;
-}
 
 int measureOne(int count);
 
@@ -139,7 +100,7 @@ int main(int argc, char** argv)
 
     out << "SQLite:\n";
     out.flush();
-    const auto lite = measure(QStringLiteral("sqlite"), QString(), app.arguments().mid(1));
+    const auto lite = measure(QStringLiteral("sqlite"), QString(), app.arguments().mid(1), out);
 
     QHash<QString, double> pg;
     bool serverMissing = false;
@@ -149,7 +110,7 @@ int main(int argc, char** argv)
         if (!serverMissing) {
             out << "PostgreSQL (" << server.connection() << "):\n";
             out.flush();
-            pg = measure(QStringLiteral("pg"), server.connection(), app.arguments().mid(1));
+            pg = measure(QStringLiteral("pg"), server.connection(), app.arguments().mid(1), out);
         }
     }
 
