@@ -3,6 +3,7 @@
 #include "frame/rules/Accounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/session/Globals.h"
+#include "treasury/DiscountEntry.h"
 #include "treasury/NoteEntry.h"
 
 #include <QtTest>
@@ -165,6 +166,35 @@ QVariantMap NoteCase::note(bool receivable, const QString& ticket)
 }
 
 int NoteCase::count(const QString& table) { return Query(db, table).count().scalar().toInt(); }
+
+void NoteCase::enterSlip(bool receivable, const QString& ticket, const QString& slip, double total, QString& told)
+{
+    qw::NoteSlipEntryController s(sideOf(receivable), ticket);
+    s.Create();
+    QVERIFY(s.New());
+    typeInto(s, receivable ? "ISU_NO" : "RCV_NO", slip);
+    typeInto(s, "TOTAL", QString::number(total));
+    port->answer(1);
+    told = refusal([&] { QVERIFY(s.Save()); });
+    QCOMPARE(s.MasterDataSet()->isEmpty(), !told.isEmpty());
+    s.Destroy();
+}
+
+void NoteCase::enterBatch(const QString& batch, const QString& passAmount)
+{
+    qw::DiscountBatchEntryController c;
+    c.Create();
+    QVERIFY(c.New());
+    typeInto(c, "CK1_NO", batch);
+    typeInto(c, "REC1_DA", "2026/03/10");
+    typeInto(c, "REC2_DA", "2026/03/12");
+    if (!passAmount.isEmpty())
+        typeInto(c, "PAS_AMT", passAmount);
+    typeInto(c, "SBJ_NO", "110201");
+    port->answer(1);
+    QVERIFY(c.Save());
+    c.Destroy();
+}
 
 QString NoteCase::refusal(const std::function<void()>& action)
 {

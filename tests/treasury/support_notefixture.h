@@ -18,11 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include "treasury/NoteKinds.h"
+
 namespace qw {
 class EntryController;
 }
 
 namespace notetest {
+
+// The side of the notes a test runs on.
+inline qw::NoteSide sideOf(bool receivable)
+{
+    return receivable ? qw::NoteSide::Receivable : qw::NoteSide::Payable;
+}
 
 // Types into a field of what an entry window shows, as its edit does.
 void typeInto(qw::EntryController& c, const QString& field, const QString& text);
@@ -60,6 +68,11 @@ protected:
     // A note as the note window enters it: received (issued) 2026/03/02, due
     // 2026/04/15, of C00001 at 110201 (V00001 at 110202).
     void enterNote(bool receivable, const QString& ticket, double amount);
+    // A slip of the note as the slip window enters it; `told` gets what its
+    // save said, empty when it was saved (the window then lists it).
+    void enterSlip(bool receivable, const QString& ticket, const QString& slip, double total, QString& told);
+    // A discount batch as its window enters it, at bank account 110201.
+    void enterBatch(const QString& batch, const QString& passAmount = QString());
     QVariantMap note(bool receivable, const QString& ticket);
     int count(const QString& table);
     // The text of the error that ended an action, "(silent)" for a silent

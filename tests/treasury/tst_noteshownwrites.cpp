@@ -29,25 +29,10 @@ QString noteGone(bool rec, const QString& ticket)
     return QStringLiteral("%1 %2 已被其它使用者删除, 您的修改未保存!").arg(rec ? "应收票据" : "应付票据", ticket);
 }
 
-NoteSide sideOf(bool rec) { return rec ? NoteSide::Receivable : NoteSide::Payable; }
-
 } // namespace
 
 class TstNoteShownWrites : public NoteCase {
     Q_OBJECT
-
-    // A slip as the slip window enters it.
-    void enterSlip(bool rec, const QString& ticket, const QString& slip, double total)
-    {
-        NoteSlipEntryController s(sideOf(rec), ticket);
-        s.Create();
-        QVERIFY(s.New());
-        typeInto(s, rec ? "ISU_NO" : "RCV_NO", slip);
-        typeInto(s, "TOTAL", QString::number(total));
-        port->answer(1);
-        QVERIFY(s.Save());
-        s.Destroy();
-    }
 
     // What ADMIN does to note N1 at the other workstation, through the windows' code.
     void meanwhile(bool rec, const QString& what)
@@ -223,7 +208,9 @@ private Q_SLOTS:
         QFETCH(QString, meanwhile);
         QFETCH(QString, refusal);
         enterNote(rec, "N1", 1000);
-        enterSlip(rec, "N1", "S1", 400);
+        QString told;
+        enterSlip(rec, "N1", "S1", 400, told);
+        QCOMPARE(told, QString());
         const QString slipTable = rec ? "CKREM" : "CKPAM";
         NoteSlipEntryController s(sideOf(rec), "N1");
         s.Create();

@@ -29,8 +29,6 @@ QString noteGone(bool rec)
     return QStringLiteral("%1 N1 已被其它使用者删除, 您的修改未保存!").arg(rec ? "应收票据" : "应付票据");
 }
 
-NoteSide sideOf(bool rec) { return rec ? NoteSide::Receivable : NoteSide::Payable; }
-
 // What a window shows of N1: "-" when it no longer stands on it, else its
 // state and void flag ("1 作废").
 QString shownState(NoteEntryController& w)

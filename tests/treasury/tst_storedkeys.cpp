@@ -21,43 +21,8 @@ using namespace qw;
 using namespace notetest;
 using namespace forextest;
 
-namespace {
-
-NoteSide sideOf(bool rec) { return rec ? NoteSide::Receivable : NoteSide::Payable; }
-
-} // namespace
-
 class TstStoredKeys : public ForexCase {
     Q_OBJECT
-
-    void enterSlip(bool rec, const QString& ticket, const QString& slip, double total, QString& told)
-    {
-        NoteSlipEntryController s(sideOf(rec), ticket);
-        s.Create();
-        QVERIFY(s.New());
-        typeInto(s, rec ? "ISU_NO" : "RCV_NO", slip);
-        typeInto(s, "TOTAL", QString::number(total));
-        port->answer(1);
-        told = refusal([&] { QVERIFY(s.Save()); });
-        // The window lists the slip it saved.
-        QCOMPARE(s.MasterDataSet()->isEmpty(), !told.isEmpty());
-        s.Destroy();
-    }
-
-    void enterBatch(const QString& batch)
-    {
-        DiscountBatchEntryController c;
-        c.Create();
-        QVERIFY(c.New());
-        typeInto(c, "CK1_NO", batch);
-        typeInto(c, "REC1_DA", "2026/03/10");
-        typeInto(c, "REC2_DA", "2026/03/12");
-        typeInto(c, "PAS_AMT", "800");
-        typeInto(c, "SBJ_NO", "110201");
-        port->answer(1);
-        QVERIFY(c.Save());
-        c.Destroy();
-    }
 
     // A bank line and a letter L1 under it, through their windows.
     void enterLetter()
@@ -181,7 +146,7 @@ private Q_SLOTS:
         QFETCH(QString, action);
         QFETCH(QString, ticket);
         enterNote(true, ticket, 1000);
-        enterBatch(" B1");
+        enterBatch(" B1", "800");
         DiscountBatchEntryController w;
         w.Create();
         QVERIFY(w.MasterDataSet()->locate("CK1_NO", " B1"));

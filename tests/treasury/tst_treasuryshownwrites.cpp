@@ -96,20 +96,6 @@ class TstTreasuryShownWrites : public ForexCase {
         });
     }
 
-    void enterBatch(const QString& batch)
-    {
-        DiscountBatchEntryController c;
-        c.Create();
-        QVERIFY(c.New());
-        typeInto(c, "CK1_NO", batch);
-        typeInto(c, "REC1_DA", "2026/03/10");
-        typeInto(c, "REC2_DA", "2026/03/12");
-        typeInto(c, "SBJ_NO", "110201");
-        port->answer(1);
-        QVERIFY(c.Save());
-        c.Destroy();
-    }
-
     ForexRegisterRow forexRow(const QDate& date)
     {
         const ResultSet rs = Query(db, "ACFIO").where(Cond::eq("FIO_DA", date)).exec();

@@ -41,12 +41,25 @@ using namespace qw;
 using namespace vouchertest;
 using namespace qwtest;
 
-namespace {
-
-} // namespace
-
 class TstX11VoucherKeys : public vouchertest::VoucherCase {
     Q_OBJECT
+
+    // The voucher window of the one kind or the other, shown.
+    static std::unique_ptr<TACJRNFm> shownVoucherWindow(bool debitCredit)
+    {
+        UseDebitCreditEntry = debitCredit;
+        std::unique_ptr<TACJRNFm> w;
+        if (debitCredit) {
+            auto dc = std::make_unique<TAcjrxFm>();
+            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
+            w = std::move(dc);
+        } else {
+            w = std::make_unique<TACJRNFm>();
+        }
+        w->resize(1000, 560);
+        w->show();
+        return w;
+    }
 
 private Q_SLOTS:
     void init()
@@ -89,17 +102,7 @@ private Q_SLOTS:
             QSKIP("run under the window manager only");
         QFETCH(bool, debitCredit);
         QFETCH(QString, amount);
-        UseDebitCreditEntry = debitCredit;
-        std::unique_ptr<TACJRNFm> w;
-        if (debitCredit) {
-            auto dc = std::make_unique<TAcjrxFm>();
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w = std::move(dc);
-        } else {
-            w = std::make_unique<TACJRNFm>();
-        }
-        w->resize(1000, 560);
-        w->show();
+        const std::unique_ptr<TACJRNFm> w = shownVoucherWindow(debitCredit);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->NewAC->trigger();
         typeTwoLinesEndingOnAnAmount(*w, debitCredit, amount);
@@ -341,17 +344,7 @@ private Q_SLOTS:
             QSKIP("run under the window manager only");
         QFETCH(bool, debitCredit);
         QFETCH(QString, field);
-        UseDebitCreditEntry = debitCredit;
-        std::unique_ptr<TACJRNFm> w;
-        if (debitCredit) {
-            auto dc = std::make_unique<TAcjrxFm>();
-            dc->dcEntry()->controlItemsDialog = [](ControlItemsRequest&) { return true; };
-            w = std::move(dc);
-        } else {
-            w = std::make_unique<TACJRNFm>();
-        }
-        w->resize(1000, 560);
-        w->show();
+        const std::unique_ptr<TACJRNFm> w = shownVoucherWindow(debitCredit);
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         w->NewAC->trigger();
         LineGrid* grid = w->wwDBGrid1;
