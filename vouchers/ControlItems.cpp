@@ -214,8 +214,7 @@ void ControlItemsEditor::loadUserItems(Table* items)
         const ResultSet rs =
             Query(DataDatabase().get(), acsbja::kTable).where(Cond::eq(acsbja::kSbjNo, m_account)).exec();
         if (!rs.isEmpty())
-            for (int c = 0; c < rs.columns().size(); ++c)
-                flags.insert(rs.columns()[c], rs.value(0, c));
+            flags = rs.rowMap(0);
     }
     int y = 7;
     for (int n = 1; n <= 10; ++n) {

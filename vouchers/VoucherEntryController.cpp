@@ -274,12 +274,8 @@ void VoucherEntryController::StartEditLines()
     openItemsBuffer(true);
     m_readItems.clear();
     const ResultSet rs = Query(m_items->databasePtr(), m_items->tableName()).exec();
-    for (int i = 0; i < rs.size(); ++i) {
-        QVariantMap row;
-        for (int c = 0; c < rs.columns().size(); ++c)
-            row.insert(rs.columns()[c], rs.value(i, c));
-        m_readItems << row;
-    }
+    for (int i = 0; i < rs.size(); ++i)
+        m_readItems << rs.rowMap(i);
 }
 
 void VoucherEntryController::openItemsBuffer(bool fill)

@@ -192,14 +192,6 @@ QStringList insertFields(int layout)
     return {kJrnNo, kSbjName, kDspName, kJramt, kDepNo, kPrjNo, kForceDc};
 }
 
-QVariantMap rowAt(const ResultSet& rs, int i)
-{
-    QVariantMap row;
-    for (int c = 0; c < rs.columns().size(); ++c)
-        row.insert(rs.columns()[c], rs.value(i, c));
-    return row;
-}
-
 // The stored header rows of the vouchers numbered from `first` to `last`, by
 // number, in one read.
 QHash<QString, QVariantMap> headersBetween(const std::shared_ptr<Database>& db, const QString& first,
@@ -208,7 +200,7 @@ QHash<QString, QVariantMap> headersBetween(const std::shared_ptr<Database>& db, 
     QHash<QString, QVariantMap> out;
     const ResultSet rs = Query(db, acjrn::kTable).where(Cond::between(acjrn::kJrnNo, first, last)).exec();
     for (int i = 0; i < rs.size(); ++i)
-        out.insert(rs.text(i, acjrn::kJrnNo), rowAt(rs, i));
+        out.insert(rs.text(i, acjrn::kJrnNo), rs.rowMap(i));
     return out;
 }
 
@@ -483,7 +475,7 @@ int BuildVoucherBatchTable(Table& work, int layout, const VoucherBatchFilter& fi
             const QString no = rs.text(i, acjrn::kJrnNo);
             numbers << no;
             if (printed)
-                headers.insert(no, rowAt(rs, i));
+                headers.insert(no, rs.rowMap(i));
         }
     } else {
         // The vouchers of the range through their lines' dates, so that a

@@ -467,6 +467,14 @@ QVariant ResultSet::value(int row, int column) const
     return m_rows[size_t(row)][column];
 }
 
+QVariantMap ResultSet::rowMap(int i) const
+{
+    QVariantMap row;
+    for (int c = 0; c < m_columns.size(); ++c)
+        row.insert(m_columns[c], value(i, c));
+    return row;
+}
+
 QVariant ResultSet::value(int row, const QString& column) const
 {
     const int c = columnIndex(column);

@@ -158,6 +158,8 @@ public:
     QString text(int row, const QString& column) const { return value(row, column).toString(); }
     double number(int row, const QString& column) const { return value(row, column).toDouble(); }
     const QVariantList& row(int i) const { return m_rows[size_t(i)]; }
+    // Row i as field name -> value.
+    QVariantMap rowMap(int i) const;
 
 private:
     friend class Query;

@@ -558,12 +558,8 @@ void VoucherWriter::writeItems(const QString& number, double item, const QString
 void VoucherWriter::deleteItems(const QString& number, double item, const QString& logUser, bool deleted)
 {
     const ResultSet rs = Query(m_db, acjrma::kTable).where(lineKey(number, item)).exec();
-    for (int i = 0; i < rs.size(); ++i) {
-        QVariantMap row;
-        for (int c = 0; c < rs.columns().size(); ++c)
-            row.insert(rs.columns()[c], rs.value(i, c));
-        logRow(acjrma::kTable, row, deleted, logUser);
-    }
+    for (int i = 0; i < rs.size(); ++i)
+        logRow(acjrma::kTable, rs.rowMap(i), deleted, logUser);
     if (!rs.isEmpty())
         DeleteRows(m_db, acjrma::kTable, lineKey(number, item));
 }
@@ -635,14 +631,6 @@ bool postable(const QVariantMap& line)
 // the number of a deleted voucher never takes up that voucher's revision.
 qint64 FirstRevision() { return QDateTime::currentMSecsSinceEpoch(); }
 
-QVariantMap rowOf(const ResultSet& rs, int i)
-{
-    QVariantMap row;
-    for (int c = 0; c < rs.columns().size(); ++c)
-        row.insert(rs.columns()[c], rs.value(i, c));
-    return row;
-}
-
 // The first field of `read` (bookkeeping in `skip` aside) in which the
 // stored row now holds something else; empty when none.
 QString changedField(const TableDef& def, const QVariantMap& stored, const QVariantMap& read,
@@ -678,7 +666,7 @@ void refuseChangedSinceRead(const std::shared_ptr<Database>& db, const QVariantM
     {
         const ResultSet rs = Query(db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            items.insert(rs.number(i, acjrma::kItem), rowOf(rs, i));
+            items.insert(rs.number(i, acjrma::kItem), rs.rowMap(i));
     }
     const TableDef& lineDef = db->tableDef(acjrm::kTable);
     const TableDef& itemsDef = db->tableDef(acjrma::kTable);
@@ -959,13 +947,13 @@ void VoucherWriter::saveChanged(VoucherData& v, const VoucherData* asRead)
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acjrn::kTable, number));
-    const QVariantMap oldHeader = rowOf(stored, 0);
+    const QVariantMap oldHeader = stored.rowMap(0);
     const QString logUser = oldHeader.value(acjrn::kUsername).toString();
     QHash<double, QVariantMap> oldLines;
     {
         const ResultSet rs = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
         for (int i = 0; i < rs.size(); ++i)
-            oldLines.insert(rs.number(i, acjrm::kItem), rowOf(rs, i));
+            oldLines.insert(rs.number(i, acjrm::kItem), rs.rowMap(i));
     }
     // Read under the transaction, which holds the year's other writers off:
     // no save can come between this comparison and the write.
@@ -1109,7 +1097,7 @@ void VoucherWriter::setLineDescription(const QString& number, double item, const
     const ResultSet rs = Query(m_db, acjrm::kTable).where(lineKey(number, item)).exec();
     if (rs.isEmpty())
         throw ERecordGone(line.words, acjrm::kTable);
-    const QVariantMap old = rowOf(rs, 0);
+    const QVariantMap old = rs.rowMap(0);
     logRow(acjrm::kTable, old, false, old.value(RowWriterField).toString());
     UpdateAsShown(m_db, line, {{acjrm::kDspName, shown, QStringLiteral("摘要")}}, {{acjrm::kDspName, description}});
     RaiseRevisions(m_db, acjrn::kTable, acjrn::kJrnNo, {number}, acjrn::kRevNo);
@@ -1137,7 +1125,7 @@ void VoucherWriter::remove(const QString& number)
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("%1 源表找不到该笔纪录 %2!").arg(acjrn::kTable, number));
-    const QVariantMap header = rowOf(stored, 0);
+    const QVariantMap header = stored.rowMap(0);
     // The callers ask first; this path is the last word for any other.
     const QString refusal = VoucherRefusal(VoucherAlteration::Delete, header.value(acjrn::kClsfld));
     if (!refusal.isEmpty())
@@ -1145,7 +1133,7 @@ void VoucherWriter::remove(const QString& number)
     const QString logUser = header.value(acjrn::kUsername).toString();
     const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
     for (int i = 0; i < lines.size(); ++i) {
-        const QVariantMap line = rowOf(lines, i);
+        const QVariantMap line = lines.rowMap(i);
         logRow(acjrm::kTable, line, true, logUser);
         if (postable(line))
             PostLedgerLine(m_db, ledgerLineOf(line), false);
@@ -1156,7 +1144,7 @@ void VoucherWriter::remove(const QString& number)
     {
         const ResultSet rs = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
         for (int i = 0; i < rs.size(); ++i)
-            logRow(acjrma::kTable, rowOf(rs, i), true, QString());
+            logRow(acjrma::kTable, rs.rowMap(i), true, QString());
         DeleteRows(m_db, acjrma::kTable, Cond::eq(acjrma::kJrnNo, number));
     }
     logRow(acjrn::kTable, header, true, QString());
@@ -1170,15 +1158,15 @@ VoucherData VoucherWriter::load(const QString& number) const
     const ResultSet h = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (h.isEmpty())
         return v;
-    v.header = VoucherHeader::fromRecord(rowOf(h, 0));
+    v.header = VoucherHeader::fromRecord(h.rowMap(0));
     const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
     const ResultSet its = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
     for (int i = 0; i < lines.size(); ++i) {
         VoucherLineData l;
-        l.fields = VoucherLine::fromRecord(rowOf(lines, i));
+        l.fields = VoucherLine::fromRecord(lines.rowMap(i));
         for (int k = 0; k < its.size(); ++k)
             if (its.number(k, acjrma::kItem) == lines.number(i, acjrm::kItem))
-                l.items = VoucherLineItems::fromRecord(rowOf(its, k));
+                l.items = VoucherLineItems::fromRecord(its.rowMap(k));
         v.lines.push_back(std::move(l));
     }
     return v;
@@ -1214,7 +1202,7 @@ void VoucherWriter::renumber(const QString& number, const QString& newNumber)
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(QStringLiteral("欲替换之凭证号码不存在  "));
-    logRow(acjrn::kTable, rowOf(stored, 0), true, QString());
+    logRow(acjrn::kTable, stored.rowMap(0), true, QString());
     // Under its new number a voucher is a new one to anyone who read that number before.
     Update(m_db, acjrn::kTable)
         .set(acjrn::kJrnNo, newNumber)
@@ -1233,7 +1221,7 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(kMoveMissing);
-    const QVariantMap header = rowOf(stored, 0);
+    const QVariantMap header = stored.rowMap(0);
     const QDate old = header.value(acjrn::kJrnDa).toDate();
     const VoucherNumber no = TakeVoucherNumber(m_db, date);
     logRow(acjrn::kTable, header, true, QString());
@@ -1243,7 +1231,7 @@ VoucherNumber VoucherWriter::moveToDate(const QString& number, const QDate& date
     if (unapproved)
         prepared().unapproved.postVoucher(number, false);
     for (int i = 0; i < lines.size(); ++i) {
-        QVariantMap line = rowOf(lines, i);
+        QVariantMap line = lines.rowMap(i);
         if (monthChanges && postable(line)) {
             if (old.isValid())
                 PostLedgerLine(m_db, ledgerLineOf(line), false);
@@ -1276,7 +1264,7 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
     const ResultSet stored = Query(m_db, acjrn::kTable).where(Cond::eq(acjrn::kJrnNo, number)).exec();
     if (stored.isEmpty())
         throw EAppErr(kMoveMissing);
-    const QVariantMap header = rowOf(stored, 0);
+    const QVariantMap header = stored.rowMap(0);
     const ResultSet lines = Query(m_db, acjrm::kTable).where(Cond::eq(acjrm::kJrnNo, number)).orderBy(acjrm::kItem).exec();
     const ResultSet items = Query(m_db, acjrma::kTable).where(Cond::eq(acjrma::kJrnNo, number)).exec();
 
@@ -1293,7 +1281,7 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
         InsertRow(target.m_db, acjrn::kTable, h);
     }
     for (int i = 0; i < lines.size(); ++i) {
-        const QVariantMap old = rowOf(lines, i);
+        const QVariantMap old = lines.rowMap(i);
         QVariantMap line = tableFields(target.m_db->tableDef(acjrm::kTable), old);
         line.insert(acjrm::kJrnNo, no.number);
         line.insert(acjrm::kJrnDa, date);
@@ -1305,7 +1293,7 @@ VoucherNumber VoucherWriter::moveToYear(const QString& number, const QDate& date
         logRow(acjrm::kTable, old, true, header.value(acjrn::kUsername).toString());
     }
     for (int i = 0; i < items.size(); ++i) {
-        QVariantMap item = tableFields(target.m_db->tableDef(acjrma::kTable), rowOf(items, i));
+        QVariantMap item = tableFields(target.m_db->tableDef(acjrma::kTable), items.rowMap(i));
         item.insert(acjrma::kJrnNo, no.number);
         InsertRow(target.m_db, acjrma::kTable, item);
     }
