@@ -4,6 +4,7 @@
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/rules/Amounts.h"
 #include "frame/rules/Dates.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/TableAccess.h"
@@ -53,14 +54,15 @@ StagedVoucher IncomeClosingVoucher(const QDate& date, const std::vector<IncomeCl
     v.date = date;
     v.remark = kIncomeClosingText;
     v.userName = QStringLiteral("结转损益转入");
+    const QString department = DefaultDepartment();
     double sum = 0;
     for (const IncomeClosingLine& l : list) {
         // A balance on the account's unusual side is taken out in red ink on the account's own side.
         const bool unusual = l.debitSide ? l.amount < 0 : l.amount > 0;
-        v.lines.push_back({l.account, DefaultDepartment, kIncomeClosingText, unusual ? l.amount : -l.amount, unusual});
+        v.lines.push_back({l.account, department, kIncomeClosingText, unusual ? l.amount : -l.amount, unusual});
         sum += l.amount;
     }
-    v.lines.push_back({profitAccount, DefaultDepartment, kIncomeClosingText, RoundAmount(AmountDecimals, sum), false});
+    v.lines.push_back({profitAccount, department, kIncomeClosingText, RoundAmount(AmountDecimals, sum), false});
     return v;
 }
 

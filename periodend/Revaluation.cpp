@@ -7,6 +7,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/session/AccountingParams.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -129,12 +130,13 @@ StagedVoucher RevaluationStagedVoucher(const Revaluation& r, const QString& gain
     v.date = r.date;
     v.remark = kRevaluationText;
     v.userName = QStringLiteral("期末调汇转入");
+    const QString department = DefaultDepartment();
     // A net loss is a plain debit of the gain and loss account, a net gain a red-ink debit.
-    v.lines.push_back({gainLossAccount, DefaultDepartment, kRevaluationText, std::abs(r.total), r.total < 0});
+    v.lines.push_back({gainLossAccount, department, kRevaluationText, std::abs(r.total), r.total < 0});
     for (const RevaluationRow& row : r.rows) {
         const double diff = RoundAmount(AmountDecimals, row.difference());
         // On the account's own side, so that the line moves its balance by exactly diff.
-        StagedLine l{row.account, DefaultDepartment, kRevaluationText, 0, false, row.closingRate, 0};
+        StagedLine l{row.account, department, kRevaluationText, 0, false, row.closingRate, 0};
         l.amount = row.debitSide ? std::abs(diff) : -std::abs(diff);
         l.redInk = row.debitSide ? diff < 0 : diff > 0;
         v.lines.push_back(l);

@@ -8,6 +8,7 @@
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/rules/EditConflict.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Numbering.h"
 #include "frame/data/Query.h"
@@ -285,7 +286,7 @@ QString WriteStagedForexVoucher(const ForexRegisterRow& row, const std::vector<S
     StagedVoucher v;
     v.date = row.date;
     v.userName = QStringLiteral("外币汇率转入");
-    const QString dept = GeneratedLineDepartment();
+    const QString dept = DefaultDepartment();
     for (const StagedForexLine& l : lines) {
         StagedLine s;
         s.account = l.account;

@@ -10,6 +10,7 @@
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/rules/EditConflict.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -90,18 +91,6 @@ NoteRoleAccounts NoteRoleAccounts::read()
     return r;
 }
 
-QString GeneratedLineDepartment()
-{
-    if (!DefaultDepartment.trimmed().isEmpty())
-        return DefaultDepartment.trimmed();
-    return Query(DataDatabase().get(), depart::kTable)
-        .select({depart::kDepNo})
-        .orderBy(depart::kDepNo)
-        .limit(1)
-        .scalar()
-        .toString();
-}
-
 QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<void(const QString&)>& writeBack,
                               const std::function<bool()>& stillDue)
 {
@@ -113,7 +102,7 @@ QString WriteGeneratedVoucher(const GeneratedVoucher& g, const std::function<voi
     v.header.adjust = QStringLiteral("X");
     v.header.created = QDate::currentDate();
     v.generatedBy = g.marker;
-    const QString dept = GeneratedLineDepartment();
+    const QString dept = DefaultDepartment();
     double item = g.firstItem;
     for (const NoteVoucherLine& l : g.lines) {
         VoucherLineData d;

@@ -50,9 +50,6 @@ struct GeneratedVoucher {
 QString WriteGeneratedVoucher(const GeneratedVoucher& voucher, const std::function<void(const QString&)>& writeBack,
                               const std::function<bool()>& stillDue = {});
 
-// The default department of generated lines: the first department of the year.
-QString GeneratedLineDepartment();
-
 struct NoteSlip {
     QString number;   // ISU_NO / RCV_NO
     double total = 0;

@@ -9,6 +9,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
@@ -432,9 +433,10 @@ void StagedPosting::PostUnlinkedInvoices()
 {
     int errors = 0;
     const QHash<QString, HeaderState> headers = headerStates(m_db);
+    const QString department = DefaultDepartment();
     for (const StagedRow& r : unpostedRows(m_db, tactax::kTable))
         if (!headers.contains(r.text(tactax::kJrnNo)))
-            postInvoice(m_db, r, false, QString(), DefaultDepartment, errors);
+            postInvoice(m_db, r, false, QString(), department, errors);
     m_errors += errors;
 }
 

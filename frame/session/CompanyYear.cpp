@@ -67,17 +67,17 @@ void OpenCompanyYear(const QString& companyFolder, int year)
             MaterialPriceDecimals = rs.value(0, accpar::kMdecPos).toInt();
             SaveDefaultsToOk = rs.value(0, accpar::kAutoF2).toBool();
         }
-        try {
-            const ResultSet dep = Query(DataDatabase().get(), depart::kTable)
-                                      .select({depart::kDepNo})
-                                      .orderBy(depart::kDepNo)
-                                      .limit(1)
-                                      .exec();
-            DefaultDepartment = dep.isEmpty() ? QString() : dep.text(0, depart::kDepNo);
-        } catch (...) {
-            // A year without departments keeps the department it had.
-        }
     }
+}
+
+QString DefaultDepartment()
+{
+    return Query(DataDatabase().get(), depart::kTable)
+        .select({depart::kDepNo})
+        .orderBy(depart::kDepNo)
+        .limit(1)
+        .scalar()
+        .toString();
 }
 
 void ListYearDirs(const QString& companyFolder, QStringList& list)

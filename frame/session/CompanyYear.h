@@ -15,8 +15,13 @@ QString DataRootFolder();
 
 // Points Qe7wSysDB at the company folder and Qe7DataDB at its year folder,
 // reloading the company settings only when the company folder changes and the
-// accounting parameters and default department only when the year folder does.
+// accounting parameters only when the year folder does.
 void OpenCompanyYear(const QString& companyFolder, int year);
+
+// The department of the lines of the vouchers the program makes itself: the
+// first department of the open year by number, as stored when asked, so that
+// one made or deleted since the year was opened counts; empty without any.
+QString DefaultDepartment();
 
 // Year folders ("YEAR" + the four-digit year) of a company, by name.
 void ListYearDirs(const QString& companyFolder, QStringList& list);

@@ -32,7 +32,6 @@ inline int AmountDecimals = 2;
 inline int MaterialPriceDecimals = 2;
 inline int ReportLineSetting = 0;
 inline bool SaveDefaultsToOk = true;
-inline QString DefaultDepartment;
 inline bool UseRocYear = false;      // show Taiwan (Republic) years
 inline bool CompanyChosen = false;
 

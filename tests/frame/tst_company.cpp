@@ -364,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(AmountDecimals, 0);
         QCOMPARE(QuantityDecimals, 3);
         QVERIFY(!SaveDefaultsToOk);
-        QCOMPARE(DefaultDepartment, QString("A1"));
+        QCOMPARE(DefaultDepartment(), QString("A1"));
 
         // The same company and year again: nothing is read.
         Update(root.companyDb(), "SYSPAR").set("CMPNAME", "改名").set("CMP_PIC", "").exec();
@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(CurrentYear, 2025);
         QCOMPARE(AmountDecimals, 2);
         QCOMPARE(CompanyName, QString("甲股份有限公司"));
-        QCOMPARE(DefaultDepartment, QString());
+        QCOMPARE(DefaultDepartment(), QString());
 
         YearSwitch sw;
         QCOMPARE(sw.entries(), QStringList({"会计年度 2025 年", "会计年度 2026 年"}));

@@ -31,7 +31,6 @@ int runJob(const QStringList& a)
     CurrentUserName = QStringLiteral("CLERK");
     UseRocYear = false;
     AmountDecimals = 2;
-    DefaultDepartment = QStringLiteral("A0");
     SetDatabaseDir(DataDatabase(), root + QStringLiteral("CO000001/YEAR%1/").arg(CurrentYear));
     if (!WorkerAwaitGo())
         return 2;

@@ -40,7 +40,6 @@ void PeriodCase::openBooks()
     UseRocYear = false;
     RestrictedUser = false;
     CurrentUserName = "CLERK";
-    DefaultDepartment = "A0";
     DiscardParamAccounts();
 }
 

@@ -24,7 +24,7 @@ struct OpenCompany {
     QString sysDir = SysDatabase().dir();
     QString dataDir = DataDatabase().dir();
     QString companyNo = CurrentCompanyNo, code = CompanyCode, name = CompanyName, picture = CompanyPictureFile;
-    QString inventory = InventorySystemDir, department = DefaultDepartment;
+    QString inventory = InventorySystemDir;
     int paper = VoucherPaperSize, year = CurrentYear, qty = QuantityDecimals, price = PriceDecimals;
     int amount = AmountDecimals, material = MaterialPriceDecimals, lines = ReportLineSetting;
     QDate closing = ClosingDate;
@@ -39,7 +39,6 @@ struct OpenCompany {
         CompanyName = name;
         CompanyPictureFile = picture;
         InventorySystemDir = inventory;
-        DefaultDepartment = department;
         VoucherPaperSize = paper;
         CurrentYear = year;
         QuantityDecimals = qty;

@@ -57,7 +57,6 @@ void NoteCase::openBooks()
     UseRocYear = false;
     ClosingDate = QDate();
     AmountDecimals = 2;
-    DefaultDepartment = QStringLiteral("A0");
     for (const auto& [mid, big] : QList<QPair<QString, QString>>{{"11", "1"}, {"21", "2"}, {"73", "7"}})
         InsertRow(db, "ACMID", {{"MID_NO", mid}, {"BIG_NO", big}, {"MID_NAME", QStringLiteral("类") + mid}});
     for (const char* a : {"1101", "1102", "110201", "110202", "1141", "1142", "1144"})
@@ -95,7 +94,6 @@ void NoteCase::grantAll(const QString& user)
 void NoteCase::closeBooks()
 {
     DiscardParamAccounts();
-    DefaultDepartment.clear();
     ClosingDate = QDate();
     UseRocYear = false;
     db.reset();

@@ -134,7 +134,6 @@ private Q_SLOTS:
         root->addYear(2025);
         db2025 = Database::open(root->companyDir() + "YEAR2025/");
         bookstest::addCommonChart(db2025);
-        DefaultDepartment = "B0";
     }
     void cleanup()
     {
@@ -248,6 +247,8 @@ private Q_SLOTS:
         QFETCH(bool, zeroRate);
         setZeroRate(db, zeroRate);
         stageInvoice(db, "AB00000099", "", QDate(2026, 1, 20));
+        // The first department now, made after the books were opened, is the invoice's.
+        InsertRow(db, "DEPART", {{"DEP_NO", "00"}, {"DEP_NAME", QStringLiteral("总部")}});
         InsertRow(db, "TTAX00", {{"FORMAT", "2"}, {"TAX_NO", "ZR00000001"}, {"TAX_DA", QDate(2026, 2, 1)},
                                  {"STOT", 900.0}, {"DOC_NO", "EXP1"}, {"JRN_NO", "X"}, {"POS", false}});
         bool shownZeroRate = !zeroRate;
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(shownZeroRate, true);
         const ResultSet ou = Query(db, "TAXOU").where(Cond::eq("TAX_NO", "AB00000099")).exec();
         QCOMPARE(ou.size(), 1);
-        QCOMPARE(ou.text(0, "DEP_NO"), QString("B0"));
+        QCOMPARE(ou.text(0, "DEP_NO"), QString("00"));
         QCOMPARE(ou.text(0, "JRN_NO"), QString());
         const ResultSet z = Query(db, "TAX00").where(Cond::eq("TAX_NO", "ZR00000001")).exec();
         QCOMPARE(z.size(), 1);

@@ -7,6 +7,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -277,6 +278,7 @@ QStringList MfgCostAllocation::transfer(const QDate& date) const
     if (!MayTransferAgain(date, AllocationVoucherRemark, QStringLiteral("制造成本平均分摊")))
         return {};
     std::vector<StagedVoucher> vouchers;
+    const QString department = DefaultDepartment();
     int item = 10;
     double sum = 0;
     for (size_t i = 0; i < m_rows.size(); ++i) {
@@ -292,7 +294,7 @@ QStringList MfgCostAllocation::transfer(const QDate& date) const
         }
         StagedLine l;
         l.account = m_account;
-        l.department = DefaultDepartment;
+        l.department = department;
         l.description = r.prdNo;
         l.amount = r.partAmt;
         l.project = r.prjNo;
@@ -302,7 +304,7 @@ QStringList MfgCostAllocation::transfer(const QDate& date) const
         if (i + 1 == m_rows.size() || (i + 1) % kLinesPerVoucher == 0) {
             StagedLine c;
             c.account = m_account;
-            c.department = DefaultDepartment;
+            c.department = department;
             c.description = QStringLiteral("平均分摊合计");
             c.remark = QStringLiteral("依据%1自动分摊").arg(methodText(m_method));
             c.amount = Amount(sum);

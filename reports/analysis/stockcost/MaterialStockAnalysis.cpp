@@ -9,6 +9,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -218,6 +219,7 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
     v.date = date;
     v.remark = MaterialStockRemark;
     v.userName = QStringLiteral("进销存表转入");
+    const QString department = DefaultDepartment();
     double sum = 0;
     for (const L& l : lines) {
         const double a = RoundAmount(ad, l.amount);
@@ -227,7 +229,7 @@ QString TransferMaterialStockVoucher(const MaterialStockResult& r)
             throw EAppErr(QStringLiteral("会计参数未设定%1科目, 无法传输!").arg(QString::fromUtf8(l.meaning)));
         StagedLine s;
         s.account = l.account;
-        s.department = DefaultDepartment;
+        s.department = department;
         s.description = key;
         s.remark = MaterialStockRemark + QStringLiteral(" (") + QString::fromUtf8(l.part);
         s.amount = a;

@@ -7,6 +7,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -296,7 +297,6 @@ StagedLine line(const QString& account, const QString& description, const QStrin
 {
     StagedLine l;
     l.account = account;
-    l.department = DefaultDepartment;
     l.description = description;
     l.remark = remark;
     l.amount = amount;
@@ -419,6 +419,10 @@ QStringList TransferStockCostVoucher(const StockAnalysisBuilder& analysis, const
         vouchers.push_back(summaryVoucher(date, analysis.totals(), p));
     else
         vouchers = productVouchers(date, analysis.rows(), p);
+    const QString department = DefaultDepartment();
+    for (StagedVoucher& v : vouchers)
+        for (StagedLine& l : v.lines)
+            l.department = department;
     QStringList numbers;
     // All the transfer's vouchers or none.
     Transaction tx(db);

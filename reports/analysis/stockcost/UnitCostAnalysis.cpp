@@ -9,6 +9,7 @@
 #include "frame/data/Database.h"
 #include "frame/rules/Dates.h"
 #include "frame/rules/DbcsText.h"
+#include "frame/session/CompanyYear.h"
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/Table.h"
@@ -151,13 +152,14 @@ QString TransferUnitCostVoucher(const UnitCostAnalysis& a)
     v.date = date;
     v.remark = UnitCostRemark;
     v.userName = QStringLiteral("单位成本转入");
+    const QString department = DefaultDepartment();
     const auto add = [&](const QString& account, double amount, const QString& dsp, const QString& remark,
                          const QString& project = QString()) {
         if (RoundAmount(ad, amount) == 0)
             return;
         StagedLine l;
         l.account = account;
-        l.department = DefaultDepartment;
+        l.department = department;
         l.description = dsp;
         l.remark = remark;
         l.amount = RoundAmount(ad, amount);

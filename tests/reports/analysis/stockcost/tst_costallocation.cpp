@@ -182,7 +182,6 @@ private Q_SLOTS:
             hours(no.constData(), "01", 1, 1);
         }
         stockbooks::AddLine(d(1, 15), "5601", "", 0, 1000);
-        DefaultDepartment = QStringLiteral("A");
         MfgCostAllocation a;
         a.run(d(1, 1), d(1, 31), MfgCostAllocation::Overhead, MfgCostAllocation::Hours);
         QCOMPARE(a.rows().size(), size_t(20));
@@ -201,6 +200,8 @@ private Q_SLOTS:
         QCOMPARE(count("TACJRN") + count("TACJRM"), 0);
         AfterStagedHeaderHook = nullptr;
 
+        // The lines go to the first department as it stands now, one made after the books were opened.
+        InsertRow(db, "DEPART", {{"DEP_NO", "00"}, {"DEP_NAME", QStringLiteral("总部")}});
         const QStringList numbers = a.transfer(d(1, 31));
         QCOMPARE(numbers.size(), 2);
         QCOMPARE(books->port->lastMessage(), QStringLiteral("产生暂存凭证 %1 成功").arg(numbers.last()));
@@ -216,13 +217,14 @@ private Q_SLOTS:
             for (int i = 0; i < lines; ++i) {
                 QCOMPARE(rs.value(i, "ITEM").toInt(), 10 + v * 20 + i);
                 QCOMPARE(rs.value(i, "SBJ_NO").toString(), QStringLiteral("5601"));
-                QCOMPARE(rs.value(i, "DEP_NO").toString(), QStringLiteral("A"));
+                QCOMPARE(rs.value(i, "DEP_NO").toString(), QStringLiteral("00"));
                 QCOMPARE(rs.value(i, "PRJ_NO").toString(), rs.value(i, "DSP_NAME").toString());
                 QVERIFY(!rs.value(i, "FORCE_DC").toBool());
                 debit += rs.value(i, "JRAMT").toDouble();
             }
             QCOMPARE(rs.value(lines, "ITEM").toInt(), 10 + v * 20 + lines);
             QCOMPARE(rs.value(lines, "DSP_NAME").toString(), QStringLiteral("平均分摊合计"));
+            QCOMPARE(rs.value(lines, "DEP_NO").toString(), QStringLiteral("00"));
             QCOMPARE(rs.value(lines, "REMARK").toString(), QStringLiteral("依据实际工时自动分摊"));
             QVERIFY(rs.value(lines, "FORCE_DC").toBool());
             QCOMPARE(rs.value(lines, "JRAMT").toDouble(), RoundAmount(2, debit));
