@@ -96,8 +96,9 @@ StoredRecord StoredLc(const QString& lci)
     return {aclc1::kTable, {{aclc1::kLciNo, lci}}, QStringLiteral("L/C %1").arg(lci.trimmed())};
 }
 
-void RenumberLc(const QString& oldNumber, const QString& newNumber)
+void RenumberLc(const QString& oldNumber, const QString& typed)
 {
+    const QString newNumber = TrimRight(typed);
     const auto db = DataDatabase().get();
     bool taken = false;
     {
@@ -196,10 +197,7 @@ bool LcEntryController::CanDoAction(int action)
         Field f = Buffer().field(aclc1::kLciNo);
         if (view())
             view()->focusDataEdit(aclc1::kLciNo);
-        QString t = f.asString();
-        while (t.endsWith(QLatin1Char(' ')))
-            t.chop(1);
-        SetFieldText(f, t);
+        SetFieldText(f, f.asString());
         ValidateEmptyFields(QStringList{aclc1::kLc1Rat, aclc1::kLc2Rat, aclc1::kPrjNo}.join(QLatin1Char(';')));
         return true;
     }
@@ -267,9 +265,11 @@ void LcEntryController::SetFieldText(Field& field, const QString& text)
     const QString name = field.fieldName();
     const QString value = text.trimmed();
     if (name == aclc1::kLciNo) {
-        RequireEntered(aclc1::kLciNo, kLciLabel, value);
-        RequireKeyFree(aclc1::kLciNo, kLciLabel, value);
-        field.setValue(value);
+        // Stored as the renumbering stores it: trailing blanks cut, a leading blank part of the number.
+        const QString number = TrimRight(text);
+        RequireEntered(aclc1::kLciNo, kLciLabel, number);
+        RequireKeyFree(aclc1::kLciNo, kLciLabel, number);
+        field.setValue(number);
     } else if (name == aclc1::kLc1Da) {
         PickingEntryController::SetFieldText(field, value);
         if (field.isNull())
@@ -322,9 +322,7 @@ bool LcEntryController::RenumberCurrent(
     const auto chosen = ask(old, [old](const QString& n) { return !n.trimmed().isEmpty() && !LcNumberTaken(n, old); });
     if (!chosen)
         return false;
-    QString n = *chosen;
-    while (n.endsWith(QLatin1Char(' ')))
-        n.chop(1);
+    const QString n = TrimRight(*chosen);
     // A number another letter took since the dialog checked it is told by the renumbering.
     if (n.trimmed().isEmpty() || n == old)
         return false;

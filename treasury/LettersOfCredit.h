@@ -21,8 +21,9 @@ bool UpdateLcClosed(const QString& lci, bool* overRepaid = nullptr);
 bool LcNumberTaken(const QString& number, const QString& current);
 // The letter as a write from a window names it ("L/C LC001").
 StoredRecord StoredLc(const QString& lci);
-// Gives the letter, its borrowings and its repayments the new number, in one
-// transaction, decided in it: ERecordGone when another workstation deleted
+// Gives the letter, its borrowings and its repayments the new number (its
+// trailing blanks cut, a leading blank kept, as a typed number is stored),
+// in one transaction, decided in it: ERecordGone when another workstation deleted
 // or renumbered the letter meanwhile, "%s 已经存在, 不能重复! " when it gave
 // another letter the new number.
 void RenumberLc(const QString& oldNumber, const QString& newNumber);

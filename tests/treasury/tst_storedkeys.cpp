@@ -1,6 +1,6 @@
 // A number typed with a leading blank is stored so by its window, only
 // trailing blanks cut: a note " N1", a discount batch " B1", a letter of
-// credit renumbered " L2". At one workstation, with nobody else writing,
+// credit typed " L1" or renumbered " L2". At one workstation, with nobody else writing,
 // every later write finds the record by its number exactly as stored:
 // none is refused as deleted by another user, and the rows that hang on it
 // (slips, discounted notes, repayments, loans) are stored under it.
@@ -36,10 +36,15 @@ class TstStoredKeys : public ForexCase {
         port->answer(1);
         QVERIFY(bank.Save());
         bank.Destroy();
+        typeLetter("L1");
+    }
+    // A letter under B1, its number as typed into the letter window.
+    void typeLetter(const QString& number)
+    {
         LcEntryController letter;
         letter.Create();
         QVERIFY(letter.New());
-        typeInto(letter, "LCI_NO", "L1");
+        typeInto(letter, "LCI_NO", number);
         typeInto(letter, "LC1_DA", "2026/02/01");
         typeInto(letter, "BNK_NO", "B1");
         typeInto(letter, "LC1_RAT", "S");
@@ -228,6 +233,51 @@ private Q_SLOTS:
         QVERIFY(!m.MasterDataSet()->isEmpty());
         m.Destroy();
         QCOMPARE(Query(db, borrowings ? "ACLC2" : "ACLC3").select({"LCI_NO"}).scalar().toString(), QString(" L2"));
+        c.Destroy();
+    }
+
+    // A letter's number typed into its window and one its renumbering gives
+    // follow one rule: trailing blanks cut, a leading blank kept.
+    void aLetterNumberTypedOrRenumberedIsStoredAlike_data()
+    {
+        QTest::addColumn<bool>("renumbered");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        for (const bool renumbered : {false, true}) {
+            const char* how = renumbered ? "renumbered" : "typed";
+            QTest::addRow("%s, leading blank", how) << renumbered << " L5" << " L5";
+            QTest::addRow("%s, blanks both sides", how) << renumbered << " L5 \t " << " L5";
+            QTest::addRow("%s, trailing blanks", how) << renumbered << "L5  " << "L5";
+        }
+    }
+    void aLetterNumberTypedOrRenumberedIsStoredAlike()
+    {
+        QFETCH(bool, renumbered);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        enterLetter();
+        LcEntryController c;
+        c.Create();
+        if (renumbered) {
+            QVERIFY(c.MasterDataSet()->findKey({"L1"}));
+            QVERIFY(c.RenumberCurrent([typed](const QString&, const std::function<bool(const QString&)>& ok) {
+                return ok(typed) ? std::optional<QString>(typed) : std::nullopt;
+            }));
+        } else {
+            typeLetter(typed);
+            c.MasterDataSet()->refresh();
+            QVERIFY(c.MasterDataSet()->findKey({stored}));
+        }
+        QCOMPARE(c.CurrentLetter(), stored);
+        QStringList numbers, expected{stored};
+        const ResultSet rs = Query(db, "ACLC1").select({"LCI_NO"}).exec();
+        for (int i = 0; i < rs.size(); ++i)
+            numbers << rs.text(i, "LCI_NO");
+        if (!renumbered)
+            expected << "L1";
+        numbers.sort();
+        expected.sort();
+        QCOMPARE(numbers, expected);
         c.Destroy();
     }
 
