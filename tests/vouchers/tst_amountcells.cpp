@@ -20,6 +20,7 @@
 #include "masterdata/ui/TBgSbjFm.h"
 #include "periodend/ui/TDolCloseFm.h"
 #include "support/MainWindowRoad.h"
+#include "support/NothingToPaste.h"
 #include "support_voucherfixture.h"
 #include "treasury/ui/TACDOLFm.h"
 #include "vouchers/StagedVoucherWriter.h"
@@ -381,8 +382,12 @@ private Q_SLOTS:
                                                      {"a tab after a separator", ",\t64", 64.0}})
                 QTest::addRow("%s, Ctrl+V: %s", place, name) << w << "Ctrl+V" << QString::fromLatin1(pasted) << kept
                                                              << QString();
-            // Nothing to paste changes nothing: it once blanked the amount.
+            // Nothing to paste changes nothing: it once blanked the amount,
+            // and a control character alone still did, in a cell and an edit.
             add("Ctrl+V", "", 250.5, QString());
+            if (w == QStringLiteral("凭证输入") || w == QStringLiteral("预算资料建档") || digitCells)
+                for (const auto& [name, pasted] : qwtest::NothingToPaste())
+                    QTest::addRow("%s, Ctrl+V: only %s", place, name) << w << "Ctrl+V" << pasted << 250.5 << QString();
             // The other ways to paste in the two windows the amounts were
             // pasted into: the main window's 贴上 and the edit's menu (the
             // digit cells have none; a grid cell's menu is tried under a
@@ -522,16 +527,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("pasted");   // null: the clipboard cleared
         for (const char* place : {"凭证输入", "常用凭证", "进销存凭证编修", "科目期初金额导入", "期末调汇"})
             for (const char* how : {"Ctrl+V", "贴上"})
-                QTest::addRow("%s, %s", place, how) << QString::fromUtf8(place) << QString::fromUtf8(how);
+                QTest::addRow("%s, %s", place, how) << QString::fromUtf8(place) << QString::fromUtf8(how) << QString();
+        for (const auto& [name, pasted] : qwtest::NothingToPaste())
+            QTest::addRow("凭证输入, Ctrl+V: only %s", name) << QStringLiteral("凭证输入") << "Ctrl+V" << pasted;
     }
-    // Nothing on the clipboard: the cell chosen is not opened and keeps its
-    // amount. 贴上 once blanked it to 0.00.
+    // Nothing on the clipboard, or nothing that would go in: the cell chosen
+    // is not opened and keeps its amount. 贴上 once blanked it to 0.00.
     void anEmptyPasteLeavesAChosenCellAlone()
     {
         QFETCH(QString, where);
         QFETCH(QString, how);
+        QFETCH(QString, pasted);
         AmountCell cell;
         QVERIFY(open(where, cell));
         QVERIFY(cell.grid);
@@ -539,7 +548,10 @@ private Q_SLOTS:
         cell.settle();
         QCOMPARE(amountOf(textOf(cell, false)), 321.0);
         port->clear();
-        QGuiApplication::clipboard()->clear();
+        if (pasted.isNull())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(pasted);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cell.grid));
         QCOMPARE(cell.grid->currentIndex(), indexOf(cell, false));
         if (how == QStringLiteral("Ctrl+V"))

@@ -11,6 +11,7 @@
 #include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TableGridModel.h"
 #include "masterdata/DescriptionEntry.h"
+#include "support/NothingToPaste.h"
 #include "support/TestPort.h"
 #include "support_voucherfixture.h"
 #include "support_voucherwindow.h"
@@ -309,12 +310,16 @@ private Q_SLOTS:
                 add("a sheet's cells", QStringLiteral("北京\t分公司\n"), QStringLiteral("北京 分公司"));
                 add("two lines", "rent\nMarch\n", "rent March");
                 add("nothing", QString(), QStringLiteral("旧摘要"));
+                if (c.window == SignedWindow && QByteArray(c.field) == "DSP_NAME")
+                    for (const auto& [name, pasted] : qwtest::NothingToPaste())
+                        add(qPrintable(QStringLiteral("only ") + QString::fromUtf8(name)), pasted, QStringLiteral("旧摘要"));
             }
     }
     // A text pasted into a description is what typing it would give: no
     // line end or tab is stored in the one-line cell (a sheet's "Beijing\n"
-    // was stored with its line end). Nothing to paste leaves the text as it
-    // was, and a cell not typed into is not even opened.
+    // was stored with its line end). Nothing to paste (an empty clipboard,
+    // or only control characters or blanks) leaves the text as it was, and
+    // a cell not typed into is not even opened.
     void aTextIsPastedAsTyped()
     {
         QFETCH(int, window);
@@ -343,7 +348,7 @@ private Q_SLOTS:
             PasteInto(QApplication::focusWidget());
         }
         QWidget* now = QApplication::focusWidget();
-        if (pasted.isEmpty() && !how.startsWith(QLatin1String("typed into")))
+        if (kept == QStringLiteral("旧摘要") && !how.startsWith(QLatin1String("typed into")))
             QCOMPARE(now, static_cast<QWidget*>(grid));
         if (auto* editor = qobject_cast<QLineEdit*>(now)) {
             QCOMPARE(editor->text(), kept);

@@ -66,7 +66,7 @@ public:
 
     // A paste is checked as the same text typed would be, as a whole: taken
     // whole, or refused in words with the edit's text kept. A text goes in
-    // as one line (OneLineText). An empty paste changes nothing: it once
+    // as one line (OneLineText). A paste of nothing changes nothing: it once
     // blanked the amount it replaced. False for a masked edit, which pastes
     // as usual.
     bool paste(QClipboard::Mode mode)
@@ -75,7 +75,7 @@ public:
             return false;
         const NumberTyping typing = m_typing();
         const QString given = QGuiApplication::clipboard()->text(mode);
-        if (PastesNothing(given, typing.kind != NumberTyping::None))
+        if (PastesNothing(given))
             return true;
         if (typing.kind == NumberTyping::None) {
             if (!m_edit->inputMask().isEmpty())
@@ -253,9 +253,10 @@ QString OneLineText(const QString& given)
     return text;
 }
 
-bool PastesNothing(const QString& given, bool number)
+bool PastesNothing(const QString& given)
 {
-    return number ? given.trimmed().isEmpty() : OneLineText(given).isEmpty();
+    // Judged on what the paste would put in: a control character is a blank there.
+    return OneLineText(given).trimmed().isEmpty();
 }
 
 NumberTyping NumberCellTyping(const Field& field) { return numberTyping(field, true); }
@@ -291,8 +292,7 @@ bool pasteIntoCell(QAbstractItemView* view)
         || !(at.flags() & Qt::ItemIsEditable) || !(at.flags() & Qt::ItemIsEnabled))
         return false;
     // Nothing to paste: the cell is not even opened.
-    const bool number = at.data(TextCellDelegate::NumberTypingRole).value<NumberTyping>().kind != NumberTyping::None;
-    if (PastesNothing(QGuiApplication::clipboard()->text(), number))
+    if (PastesNothing(QGuiApplication::clipboard()->text()))
         return true;
     view->edit(at);
     QWidget* editor = QApplication::focusWidget();
@@ -319,7 +319,7 @@ void PasteInto(QWidget* w)
     if (filter && qobject_cast<QLineEdit*>(w) && filter->paste(QClipboard::Clipboard))
         return;
     // A line edit's own paste of nothing would remove what is selected.
-    if (qobject_cast<QLineEdit*>(w) && QGuiApplication::clipboard()->text().isEmpty())
+    if (qobject_cast<QLineEdit*>(w) && PastesNothing(QGuiApplication::clipboard()->text()))
         return;
     // Something that takes no paste (a button, a list) is left as it is.
     if (w->metaObject()->indexOfMethod("paste()") >= 0)

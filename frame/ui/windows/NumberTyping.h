@@ -48,9 +48,9 @@ void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
 // the line end a spreadsheet's cell is copied with, its other line breaks and
 // tabs blanks (which would be kept, unseen, in the stored text).
 QString OneLineText(const QString& given);
-// Whether a paste of `given` puts nothing in: an empty text, or for a number
-// only blanks.
-bool PastesNothing(const QString& given, bool number);
+// Whether a paste of `given` puts nothing in: made one line, it holds only
+// blanks (control characters, line ends and tabs among them), or nothing.
+bool PastesNothing(const QString& given);
 
 // Pastes the clipboard into the widget with the keys as the user's paste
 // does: into an edit of a number checked as above. A grid's cell not typed

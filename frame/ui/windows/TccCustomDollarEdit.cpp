@@ -3,6 +3,7 @@
 #include "frame/rules/Amounts.h"
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ActionGuard.h"
+#include "frame/ui/windows/NumberTyping.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -408,7 +409,7 @@ void TccCustomDollarEdit::paste()
 {
     const QString given = QGuiApplication::clipboard()->text();
     const QString text = typedForm(given);
-    if (m_lock || text.isEmpty())
+    if (m_lock || PastesNothing(given))
         return;
     const int decimals = decimalNumber();
     NumberTextCheck check = CheckNumberText(QString(), text, decimals);

@@ -23,6 +23,7 @@
 #include "support/ChildWindowClicks.h"
 #include "support/CommandWindows.h"
 #include "support/MainWindowRoad.h"
+#include "support/NothingToPaste.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
 #include "treasury/ui/TreasuryCommands.h"
@@ -372,10 +373,13 @@ private Q_SLOTS:
             QTest::addRow("%s, a sheet's cells", how) << keys << "上海\t银行\n" << "上海 银行";
             QTest::addRow("%s, beyond the field", how) << keys << "上海浦东发展银行股份有限公司\n" << "旧名称";
             QTest::addRow("%s, nothing", how) << keys << "" << "旧名称";
+            for (const auto& [name, pasted] : qwtest::NothingToPaste())
+                QTest::addRow("%s, only %s", how, name) << keys << pasted << "旧名称";
         }
     }
     // A name pasted over the one typed: as typed, in one line, within the
-    // field; an empty clipboard leaves it.
+    // field; a clipboard with nothing that would go in (an empty one, or
+    // only control characters or blanks) leaves it.
     void dataEditTakesAPasteAsTyped()
     {
         QFETCH(bool, keys);
