@@ -1145,8 +1145,22 @@ bool EntryController::ConfirmDelete(const std::function<QString()>& rule, int re
 bool EntryController::AskDeleteShown(const QString& caption)
 {
     const QString what = caption.isEmpty() ? m_baseCaption : caption;
-    const QString key = m_master && m_master->isOpen() && m_master->hasRecord() ? RecordKeyText() : QString();
-    return AskDelete(key.isEmpty() ? what : what + QLatin1Char(' ') + key);
+    QStringList key;
+    if (m_master && m_master->isOpen() && m_master->hasRecord())
+        for (const QString& f : m_master->def().primaryKey)
+            if (m_master->hasField(f))
+                key << KeyTextAsStored(m_master->field(f).asString());
+    const QString keyText = key.join(QLatin1Char(' '));
+    return AskDelete(keyText.isEmpty() ? what : what + QLatin1Char(' ') + keyText);
+}
+
+QString EntryController::KeyTextAsStored(const QString& stored)
+{
+    // Blanks at an end are part of the key (" 01" is another record than
+    // "01"): quoted, so that the user sees them.
+    if (stored.isEmpty() || stored == stored.trimmed())
+        return stored;
+    return QLatin1Char('"') + stored + QLatin1Char('"');
 }
 
 bool EntryController::AskDelete(const QString& caption)

@@ -211,10 +211,14 @@ public:
     // another kind refuses after the message.
     bool ConfirmDelete(const std::function<QString()>& rule = {}, int refusalKind = 1,
                        const QString& caption = QString());
-    // "是否确定删除该笔 <caption> <key> ?" of the record shown (its key as
-    // RecordKeyText gives it; the base caption when none is given),
-    // answered yes.
+    // "是否确定删除该笔 <caption> <key> ?" of the record shown (its key
+    // fields as stored, KeyTextAsStored; the base caption when none is
+    // given), answered yes.
     bool AskDeleteShown(const QString& caption = QString());
+    // A key field's text as a question about the record shows it: as
+    // stored, in quotes when it begins or ends with a blank, so that
+    // " 01" reads apart from "01".
+    static QString KeyTextAsStored(const QString& stored);
     // "是否确定删除该笔 <what> ?", answered yes.
     static bool AskDelete(const QString& what);
     // A record a list of the window showed (`shown`: its values there, its

@@ -1,12 +1,15 @@
 // The note and discount windows over their controllers: the commands open
 // them under the menu's right codes, the state group stores the state's code,
 // the batch window's two grids follow the current batch and show what the
-// transfer and the detail windows wrote, and the renumber dialog keeps a
-// taken number.
+// transfer and the detail windows wrote, the renumber dialog keeps a
+// taken number, and the delete question names a record by its number as
+// stored.
 #include "frame/session/Globals.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
 #include "frame/ui/windows/TableGridModel.h"
+#include "masterdata/DepartmentEntry.h"
+#include "masterdata/ui/TPickingEntryFm.h"
 #include "support/CommandWindows.h"
 #include "support/ModalWatch.h"
 #include "support_notefixture.h"
@@ -14,6 +17,7 @@
 #include "treasury/ui/TACCK1Fm.h"
 #include "treasury/ui/TCkpayRDFm.h"
 #include "treasury/ui/TNoteDialogsDlg.h"
+#include "treasury/ui/TNoteEntryFm.h"
 #include "treasury/ui/TreasuryCommands.h"
 
 #include <QAbstractButton>
@@ -420,6 +424,89 @@ private Q_SLOTS:
         QCOMPARE(rs.number(0, "ITEM"), 6.0);
         QCOMPARE(rs.value(0, "DUE_DA").toDate(), QDate(2026, 6, 9));
         QCOMPARE(w.gridModel()->rowCount(), 3);
+    }
+
+    // The delete question names the record by its number as stored: a
+    // note or a batch numbered " 01" beside one numbered "01" reads apart
+    // from it, and only the record asked of goes. An ordinary number keeps
+    // the plain form.
+    void deleteAsksOfTheNumberAsStored_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("note with a leading blank") << "CKRECAc" << " 01" << "01" << "是否确定删除该笔 应收票据 \" 01\" ?";
+        QTest::newRow("note beside it") << "CKRECAc" << "01" << " 01" << "是否确定删除该笔 应收票据 01 ?";
+        QTest::newRow("batch with a leading blank")
+            << "Acck1Ac" << " 01" << "01" << "是否确定删除该笔 票据贴现作业 \" 01\" ?";
+        QTest::newRow("batch beside it") << "Acck1Ac" << "01" << " 01" << "是否确定删除该笔 票据贴现作业 01 ?";
+        QTest::newRow("department") << "DepartAc" << "05" << "06" << "是否确定删除该笔 部门建档 05 ?";
+    }
+    void deleteAsksOfTheNumberAsStored()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, chosen);
+        QFETCH(QString, other);
+        QFETCH(QString, asked);
+        QString table, key;
+        for (const QString& number : {chosen, other}) {
+            if (command == "CKRECAc") {
+                enterNote(true, number, 100);
+                table = "CKREC", key = "TICKET";
+            } else if (command == "Acck1Ac") {
+                enterBatch(number);
+                table = "ACCK1", key = "CK1_NO";
+            } else {
+                DepartmentEntryController d;
+                d.Create();
+                QVERIFY(d.New());
+                typeInto(d, "DEP_NO", number);
+                typeInto(d, "DEP_NAME", QStringLiteral("部门") + number);
+                port->answer(1);
+                QVERIFY(d.Save());
+                d.Destroy();
+                table = "DEPART", key = "DEP_NO";
+            }
+        }
+        const auto stored = [&](const QString& number) {
+            return Query(db, table).where(Cond::eq(key, number)).exists();
+        };
+        QVERIFY(stored(chosen) && stored(other));
+
+        QList<WindowCommand> commands = qwtest::registeredCommands(registerTreasuryCommands);
+        commands += qwtest::registeredCommands(registerMasterDataCommands);
+        const auto w = qwtest::openCommandWindow(commands, command);
+        QVERIFY(w);
+        auto* fm = qobject_cast<TPickingEntryFm*>(w.get());
+        QVERIFY(fm);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // The record is chosen in the window's list.
+        QAbstractItemModel* list = fm->DBGrid1->model();
+        int row = -1;
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->index(r, 0).data().toString() == chosen)
+                row = r;
+        QVERIFY(row >= 0);
+        fm->DBGrid1->setCurrentIndex(list->index(row, 0));
+        QCOMPARE(fm->controller()->MasterDataSet()->field(key).asString(), chosen);
+
+        port->clear();
+        port->answer(1);
+        if (auto* note = qobject_cast<TNoteEntryFm*>(fm)) {
+            // A note goes through 作废's choice of deleting it.
+            qwtest::onModal<TDelRecDFm>([](TDelRecDFm* d) {
+                d->rbDelete->setChecked(true);
+                d->bbtnOK->click();
+            });
+            note->DiscardAc->trigger();
+        } else {
+            fm->DeleteAc->trigger();
+        }
+        QCOMPARE(port->messages.value(0).first, asked);
+        QVERIFY(!stored(chosen));
+        QVERIFY(stored(other));
     }
 
     // Renaming to a number another batch holds keeps the dialog open with
