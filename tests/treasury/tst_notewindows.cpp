@@ -2,8 +2,8 @@
 // them under the menu's right codes, the state group stores the state's code,
 // the batch window's two grids follow the current batch and show what the
 // transfer and the detail windows wrote, the renumber dialog keeps a
-// taken number, and the delete question names a record by its number as
-// stored.
+// taken number, the delete question names a record by its number as
+// stored, and a click into the amount after a full number selects it.
 #include "frame/session/Globals.h"
 #include "frame/shell/PickerHooks.h"
 #include "frame/ui/windows/CodeChoiceControls.h"
@@ -507,6 +507,59 @@ private Q_SLOTS:
         QCOMPARE(port->messages.value(0).first, asked);
         QVERIFY(!stored(chosen));
         QVERIFY(stored(other));
+    }
+
+    // Typing a number of double-width characters into a full number edit
+    // hands the keys on to the amount after it, where the next character is
+    // refused; the click into the amount that follows selects its 0.00, as
+    // a click that enters it does, so that the amount typed replaces it
+    // instead of being refused as a third decimal. In the note window and
+    // in its slip window.
+    void aClickIntoTheAmountAfterAFullNumberTakesTheAmount_data()
+    {
+        QTest::addColumn<bool>("slips");
+        QTest::addColumn<QString>("number");   // the field of the number
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("typed");    // one character more than the number holds
+        QTest::newRow("note") << false << "TICKET" << "TIC_AMT" << QStringLiteral("一二三四五六");
+        QTest::newRow("slip") << true << "ISU_NO" << "TOTAL" << QStringLiteral("一二三四五六七");
+    }
+    void aClickIntoTheAmountAfterAFullNumberTakesTheAmount()
+    {
+        QFETCH(bool, slips);
+        QFETCH(QString, number);
+        QFETCH(QString, amount);
+        QFETCH(QString, typed);
+        std::unique_ptr<TOTOMTFm> w;
+        if (slips) {
+            enterNote(true, "N1", 100);
+            w = std::make_unique<TCKREMFm>("N1");
+        } else {
+            w = std::make_unique<TCKRECFm>();
+        }
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->NewAC->trigger();
+        auto* numberEdit = child<QLineEdit>(w.get(), number);
+        auto* amountEdit = child<QLineEdit>(w.get(), amount);
+        QVERIFY(numberEdit && amountEdit);
+        numberEdit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(numberEdit->hasFocus());
+        // Each character to the control that has the keys, as an input method gives it.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(numberEdit->text(), typed.chopped(1));
+        QCOMPARE(amountEdit->text(), QString("0.00"));
+        port->clear();
+        QTest::mouseClick(amountEdit, Qt::LeftButton, {}, QPoint(amountEdit->width() - 4, amountEdit->height() / 2));
+        QTest::keyClicks(amountEdit, "1000");
+        QCOMPARE(amountEdit->text(), QString("1000"));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        // A second click puts the caret where it is.
+        QTest::mouseClick(amountEdit, Qt::LeftButton, {}, QPoint(2, amountEdit->height() / 2));
+        QVERIFY(!amountEdit->hasSelectedText());
+        port->answer(1);
+        w->CancelAc->trigger();
     }
 
     // Renaming to a number another batch holds keeps the dialog open with

@@ -144,8 +144,10 @@ QwDBEdit::QwDBEdit(QWidget* parent) : DataWidget(parent), m_limit(new DbcsLength
     KeepNumberTyping(this, [this] { return inputMask().isEmpty() ? NumberTypingOf(field()) : NumberTyping(); });
     // A full edit hands the focus on by itself.
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (isModified() && cursorPosition() == text().size() && isFull())
+        if (isModified() && cursorPosition() == text().size() && isFull()) {
+            const KeysHandedOn handing;
             focusNextChild();
+        }
     });
 }
 

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace qw {
 
 namespace {
@@ -104,19 +106,34 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->matches(QKeySequence::Paste)) {
+                m_handedOn = false;
                 return paste(QClipboard::Clipboard);
-            return refuseKey(static_cast<QKeyEvent*>(e));
-        case QEvent::InputMethod:
-            return refuseInputMethod(static_cast<QInputMethodEvent*>(e));
+            }
+            const bool refused = refuseKey(k);
+            // A key the edit takes shows the user is there; a modifier alone does not.
+            if (!refused && !isModifierKey(k->key()))
+                m_handedOn = false;
+            return refused;
+        }
+        case QEvent::InputMethod: {
+            auto* im = static_cast<QInputMethodEvent*>(e);
+            const bool refused = refuseInputMethod(im);
+            if (!refused && !im->commitString().isEmpty())
+                m_handedOn = false;
+            return refused;
+        }
         case QEvent::ContextMenu:
             return showMenu(static_cast<QContextMenuEvent*>(e));
         case QEvent::FocusIn:
             m_clickedIn = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason;
+            m_handedOn = KeysHandedOn::now();
             break;
         case QEvent::FocusOut:
             m_clickedIn = false;
+            m_handedOn = false;
             break;
         case QEvent::MouseButtonRelease:
             // The middle button pastes the selection where the press put the caret.
@@ -128,9 +145,10 @@ protected:
             }
             // After the press has put the caret where the pointer was: the
             // caret after "0.00" made 100000 typed there 0.00100000.
-            if (m_clickedIn && !m_edit->hasSelectedText() && m_typing().kind != NumberTyping::None)
+            if ((m_clickedIn || m_handedOn) && !m_edit->hasSelectedText() && m_typing().kind != NumberTyping::None)
                 m_edit->selectAll();
             m_clickedIn = false;
+            m_handedOn = false;
             break;
         default:
             break;
@@ -210,9 +228,18 @@ private:
         return true;
     }
 
+    static bool isModifierKey(int key)
+    {
+        return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+            || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+    }
+
     QLineEdit* m_edit;
     std::function<NumberTyping()> m_typing;
     bool m_clickedIn = false;
+    // The keys came from a full edit (KeysHandedOn), and the user has not
+    // typed here since.
+    bool m_handedOn = false;
 };
 
 } // namespace
@@ -273,6 +300,14 @@ bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QS
         *tooManyDecimals = check == NumberTextCheck::TooManyDecimals;
     return check == NumberTextCheck::Taken;
 }
+
+namespace {
+bool keysHandedOn = false;
+} // namespace
+
+KeysHandedOn::KeysHandedOn() : m_before(std::exchange(keysHandedOn, true)) {}
+KeysHandedOn::~KeysHandedOn() { keysHandedOn = m_before; }
+bool KeysHandedOn::now() { return keysHandedOn; }
 
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing)
 {

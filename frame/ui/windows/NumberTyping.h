@@ -44,6 +44,25 @@ bool NumberEditTakes(const QLineEdit* edit, const NumberTyping& typing, const QS
 // While it gives None, an edit without an input mask takes a paste as one line.
 void KeepNumberTyping(QLineEdit* edit, std::function<NumberTyping()> typing);
 
+// Stands while a full edit hands the keys on to the next control by itself
+// (focusNextChild). The user did not move there, and the next character
+// typed for the full edit lands in that control: a number edit given the
+// keys so takes the user's first click into it, before anything is typed
+// there, as the click that enters it and selects the number shown. Else
+// the click put the caret after its 0.00 and the amount typed next was
+// refused as a third decimal.
+class KeysHandedOn {
+public:
+    KeysHandedOn();
+    ~KeysHandedOn();
+    KeysHandedOn(const KeysHandedOn&) = delete;
+    KeysHandedOn& operator=(const KeysHandedOn&) = delete;
+    static bool now();
+
+private:
+    bool m_before;
+};
+
 // A text pasted into a one-line edit, as typing would have given it: without
 // the line end a spreadsheet's cell is copied with, its other line breaks and
 // tabs blanks (which would be kept, unseen, in the stored text).

@@ -6,6 +6,7 @@
 #include "frame/shell/UiPort.h"
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/DbcsEdit.h"
+#include "frame/ui/windows/NumberTyping.h"
 #include "frame/ui/windows/TccCustomDollarEdit.h"
 #include "frame/ui/windows/WindowColors.h"
 
@@ -305,6 +306,7 @@ void TFbaseFrm::HookEditChange()
 
 void TFbaseFrm::EditAutoAdvance(QLineEdit* e)
 {
+    const KeysHandedOn handing;
     // A masked edit is full once its last place is typed: its text already
     // holds the mask's literals (the account's point), so it is not counted.
     if (!e->inputMask().isEmpty()) {

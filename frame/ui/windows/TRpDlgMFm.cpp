@@ -5,6 +5,7 @@
 #include "frame/ui/windows/ControlHelpers.h"
 #include "frame/ui/windows/DbcsEdit.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/NumberTyping.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,6 +141,7 @@ void TRpDlgMFm::autoAdvance(QLineEdit* edit)
 {
     if (!edit->isModified() || edit->cursorPosition() != edit->text().size())
         return;
+    const KeysHandedOn handing;
     if (!edit->inputMask().isEmpty()) {
         if (edit->cursorPosition() >= edit->displayText().size() && InputMaskFilled(edit))
             focusNextChild();
