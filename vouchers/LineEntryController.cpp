@@ -7,6 +7,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/DbcsText.h"
 #include "frame/session/Globals.h"
+#include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/TableAccess.h"
@@ -121,6 +122,7 @@ void LineEntryController::CountStoredRows()
     const auto db = BookDatabase();
     m_headerCount = Query(db, MasterDataSet()->tableName()).count().scalar().toInt();
     m_storedLineCount = Query(db, DetailDataSet()->tableName()).count().scalar().toInt();
+    m_countedVersion = MasterDataSet()->database().dataVersion();
     Q_EMIT countsChanged();
 }
 
@@ -128,8 +130,13 @@ void LineEntryController::DetailFollowed()
 {
     // While composing the panel sums the line buffer; leaving it shows the
     // stored lines again on the way back to browsing.
-    if (State() == StBrowse)
-        ShowLineTotals();
+    if (State() != StBrowse)
+        return;
+    // The lists read again what another workstation wrote or deleted (an
+    // activation, a record found changed or gone): the counts follow them.
+    if (!ServerAway() && MasterDataSet()->database().dataVersion() != m_countedVersion)
+        CountStoredRows();
+    ShowLineTotals();
 }
 
 // ---------------------------------------------------------------- totals

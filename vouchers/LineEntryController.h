@@ -196,6 +196,7 @@ protected:
     double m_debit = 0, m_credit = 0;
     int m_lineCount = 0;
     int m_headerCount = 0, m_storedLineCount = 0;
+    quint64 m_countedVersion = 0;   // the book's data version the counts were read at
     bool m_foreign = false;
     bool m_picking = false;
     int m_lastState = StCreated;

@@ -3,14 +3,17 @@
 // the voucher the window would stand on next (261231003, another user's):
 // LI is told that 002 is gone, and the window shows where the vouchers now
 // stand before anything is asked. With 002 still stored, the delete is asked
-// of 002 alone.
+// of 002 alone. Whenever the window reads its vouchers again after
+// another's delete, its footer counts what is stored.
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/EntryController.h"
 #include "support_voucherfixture.h"
 #include "vouchers/ui/TACJRNFm.h"
+#include "vouchers/ui/TAcjrxFm.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QtTest>
 
 using namespace qw;
@@ -95,6 +98,43 @@ private Q_SLOTS:
         QCOMPARE(stored(kChosen), meanwhile != "delete");
         QVERIFY(!Query(db, "ACJRN").where(Cond::eq("LOCKFLD", true)).exists());
         QCOMPARE(ledgerDifferences(db), QString());
+    }
+
+    // 凭证总张数 and 凭证分录数 (凭证共 and 分录共 of the signed-amount
+    // window) follow the vouchers the window reads again: on its activation
+    // after ADMIN deleted a voucher it does not show, and when its 删除
+    // finds the voucher it shows gone.
+    void footerCountsWhatIsStored_data()
+    {
+        QTest::addColumn<bool>("debitCredit");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("凭证建档, activated") << true << kNext << "activate";
+        QTest::newRow("凭证建档, 删除 of the voucher gone") << true << kChosen << "删除";
+        QTest::newRow("凭证作业, activated") << false << kNext << "activate";
+    }
+    void footerCountsWhatIsStored()
+    {
+        QFETCH(bool, debitCredit);
+        QFETCH(QString, shown);
+        QFETCH(QString, step);
+        std::unique_ptr<TACJRNFm> w;
+        if (debitCredit)
+            w = std::make_unique<TAcjrxFm>();
+        else
+            w = std::make_unique<TACJRNFm>();
+        QVERIFY(w->entry()->LocateVoucher(shown));
+        const auto counts = [&w] { return w->VoucherCountLabel->text() + "/" + w->AllLinesLabel->text(); };
+        QCOMPARE(counts(), QString("3/6"));
+        adminActsOn(kChosen, "delete");
+        port->clear();
+        if (step == "activate") {
+            w->FormActivate();
+        } else {
+            w->DeleteAc->trigger();
+            QVERIFY(port->saw(kGone));
+        }
+        QCOMPARE(counts(), QString("2/4"));
     }
 };
 
