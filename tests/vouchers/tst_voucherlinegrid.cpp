@@ -3,7 +3,8 @@
 // tool clicked just after an amount was typed works on that amount; an
 // empty description whose picker has nothing to offer lets the click go
 // where it was given; a text pasted into a cell goes in as typed, and a
-// paste of nothing changes nothing.
+// paste of nothing changes nothing; 格式 shows the new layout from its
+// first column.
 #include "frame/data/Query.h"
 #include "frame/rules/Amounts.h"
 #include "frame/session/Globals.h"
@@ -22,8 +23,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace qw;
@@ -358,6 +362,82 @@ private Q_SLOTS:
         QCOMPARE(w->lineEntry()->Lines().field(field).asString().trimmed(), kept);
         QCOMPARE(lineText(*w, cell.row(), field), kept);
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
+        port->answer(1);
+        w->CancelAc->trigger();
+    }
+
+    void formatShowsTheFirstColumnsWhole_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("voucher") << int(SignedWindow);
+        QTest::newRow("voucher by debit and credit") << int(DebitCreditWindow);
+        QTest::newRow("common entry") << int(CommonEntryWindow);
+    }
+    // 格式 with the current cell in the last column of a grid too wide for
+    // its window, scrolled so that the account column is cut at the left:
+    // the grid then shows the new layout from its first column, the
+    // account drawn whole. It once stayed scrolled by the old layout's
+    // widths, and the account showed without its first digits.
+    void formatShowsTheFirstColumnsWhole()
+    {
+        QFETCH(int, window);
+        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
+        QVERIFY(showComposing(*w));
+        typeLineOf(*w, "110101", 300);
+        LineGrid* g = w->wwDBGrid1;
+        QHeaderView* head = g->horizontalHeader();
+        const QModelIndex account = w->gridModel()->index(w->gridModel()->currentRow(), columnOf(*w, "SBJ_NO"));
+        // A larger type, as some users choose: the columns need more room
+        // than even the narrowest window leaves them.
+        QFont larger = g->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        g->setFont(larger);
+        w->JrmFmtAc->trigger();
+        w->JrmFmtAc->trigger();
+        const auto toLastColumn = [&] {
+            int last = -1;
+            for (int v = head->count() - 1; v >= 0 && last < 0; --v)
+                if (!head->isSectionHidden(head->logicalIndex(v)))
+                    last = head->logicalIndex(v);
+            g->setFocus();
+            g->setCurrentIndex(account.siblingAtColumn(last));
+            g->scrollTo(g->currentIndex());
+            QCoreApplication::processEvents();
+        };
+        // The window narrowed until the last column scrolls the account
+        // column partly out of sight.
+        bool cut = false;
+        for (int width = 1600; !cut && width >= w->minimumSizeHint().width(); width -= 10) {
+            w->resize(width, 560);
+            QCoreApplication::processEvents();
+            toLastColumn();
+            cut = head->offset() > 0 && head->offset() < g->columnWidth(account.column());
+        }
+        QVERIFY(cut);
+        for (const char* layout : {"foreign", "back"}) {
+            toLastColumn();
+            QVERIFY2(g->horizontalScrollBar()->value() > 0, layout);
+            w->JrmFmtAc->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(g->horizontalScrollBar()->value(), 0);
+            QCOMPARE(g->visualRect(account).left(), 0);
+            // The account's text is drawn from the cell's left, every digit of it.
+            const QString text = account.data().toString().trimmed();
+            const QImage shot = g->viewport()->grab().toImage();
+            const QRect cell = g->visualRect(account);
+            int first = -1, last = -1;
+            for (int x = 0; x < cell.right() && x < shot.width(); ++x)
+                for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+                    if (qGray(shot.pixel(x, y)) < 96) {
+                        if (first < 0)
+                            first = x;
+                        last = x;
+                        break;
+                    }
+            QVERIFY2(first > 0, layout);
+            QVERIFY2(last - first + 1 >= g->fontMetrics().horizontalAdvance(text) - 4,
+                     qPrintable(QStringLiteral("%1: %2 of %3").arg(layout).arg(last - first + 1).arg(text)));
+        }
         port->answer(1);
         w->CancelAc->trigger();
     }

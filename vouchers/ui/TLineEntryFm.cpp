@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace qw {
@@ -186,7 +187,18 @@ void TLineEntryFm::connectLineSignals()
     connect(m_line, &LineEntryController::totalsChanged, this, [this](double d, double c) { showTotals(d, c); });
     connect(m_line, &LineEntryController::lineCountChanged, this,
             [this](int n) { LineCountLabel->setText(QString::number(n)); });
-    connect(m_line, &LineEntryController::foreignLayoutChanged, this, [this](bool) { applyGridColumns(); });
+    connect(m_line, &LineEntryController::foreignLayoutChanged, this, [this](bool) {
+        applyGridColumns();
+        // The new layout is shown from its first column. Scrolled by the old
+        // one, the grid kept an offset of the old widths (or the one that
+        // put the last column at the right edge), which cut the account
+        // column shown first at its left: an account without its first
+        // digits. Once more when settled: a window that reads its lines
+        // again after a tool brings its current cell back into sight.
+        const auto showFirstColumns = [this] { wwDBGrid1->horizontalScrollBar()->setValue(0); };
+        showFirstColumns();
+        wwDBGrid1->whenSettled(showFirstColumns);
+    });
     connect(m_line, &LineEntryController::focusFieldRequested, this,
             [this](const QString& f) { wwDBGrid1->whenSettled([this, f] { FocusField(f); }); });
     connect(m_line, &LineEntryController::linesRefreshed, this, [this] {
