@@ -13,6 +13,7 @@ namespace {
 // Width of the stored user name of a row (USERNAME, USER_NAME) and of the
 // computer name (PCID).
 constexpr int kPcidWidth = 30;
+constexpr int kHolderWidth = 32;
 // Folders typed or chosen by the user (backup, outside inventory system).
 constexpr int kFolder = 160;
 // Room for a salted digest, should a password ever be stored as one; the
@@ -72,10 +73,12 @@ void registerFrameTables(TableCatalogue& c)
     c.add("VGLOCK", ScopeRoot | ScopeYear)
         .text("FUN_NAME", 8).text("SUPERKEY", kPassword)
         .seed({{QStringLiteral("SUPERKEY"), QString()}});
-    // Who holds each record lock (LOCKFLD) of the folder's tables, so that the
-    // locks of a computer that stopped while editing can be told and cleared.
+    // Who holds each record lock (LOCKFLD) of the folder's tables: the user,
+    // the computer and the program (HOLDER, frame/data/Holders.h), so that
+    // the locks of a program that ended while editing can be told and freed.
     c.add("LOCKREC", ScopeRoot | ScopeCompany | ScopeYear)
         .text("TBL_NAME", 20).integer("ROW_ID").text("USERNAME", kUser).text("PCID", kPcidWidth).dateTime("LOCK_DT")
+        .text("HOLDER", kHolderWidth)
         .key("TBL_NAME;ROW_ID");
 
     // Company folder: users and rights, the rights catalogues, the company
@@ -84,6 +87,7 @@ void registerFrameTables(TableCatalogue& c)
         .text("USER_NAME", kUser).text("PASSWORD", kPassword).smallint("CTRLUSER").flag("AUTOQUIT")
         .text("LOGON", 1).text("PCID", kPcidWidth).dateTime("LOGTIME")
         .text("PRIGHTS", 250).text("RIGHTS1", 250).text("RIGHTS2", 250).text("RIGHTS3", 250)
+        .text("HOLDER", kHolderWidth)   // the program of the logon marked in LOGON
         .key("USER_NAME")
         .changeLog()
         .seed(BuiltInAdminRow());
@@ -94,6 +98,7 @@ void registerFrameTables(TableCatalogue& c)
         .text("BAK_DIR", kFolder).smallint("JRN_TYPE").text("CMP_NO", 6).text("TAX_40X", 1)
         .text("UX4_DIR", kFolder).date("CLOSE_DA").integer("TUSER").text("PCID", kPcidWidth)
         .text("USERNAME", kUser)
+        .text("HOLDER", kHolderWidth)   // the program holding the maintenance mark
         .changeLog()
         // The one settings row comes with the company; it is only ever edited.
         .seed({{QStringLiteral("TUSER"), 0}});

@@ -86,6 +86,7 @@ inline const QString kUx4Dir = declareField(kTable, u"UX4_DIR");
 inline const QString kTuser = declareField(kTable, u"TUSER");
 inline const QString kPcid = declareField(kTable, u"PCID");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
+inline const QString kHolder = declareField(kTable, u"HOLDER");
 } // namespace syspar
 
 // The open-bill work table's template.
@@ -141,6 +142,7 @@ inline const QString kRowId = declareField(kTable, u"ROW_ID");
 inline const QString kUsername = declareField(kTable, u"USERNAME");
 inline const QString kPcid = declareField(kTable, u"PCID");
 inline const QString kLockDt = declareField(kTable, u"LOCK_DT");
+inline const QString kHolder = declareField(kTable, u"HOLDER");
 } // namespace lockrec
 
 // The company's users, their passwords, logon marks and rights.
@@ -157,6 +159,7 @@ inline const QString kPrights = declareField(kTable, u"PRIGHTS");
 inline const QString kRights1 = declareField(kTable, u"RIGHTS1");
 inline const QString kRights2 = declareField(kTable, u"RIGHTS2");
 inline const QString kRights3 = declareField(kTable, u"RIGHTS3");
+inline const QString kHolder = declareField(kTable, u"HOLDER");
 } // namespace vgpass
 
 // Logons cut off while still marked in.

@@ -376,6 +376,15 @@ public:
     // SQLite); made again after a lost connection. For the data layer only.
     ServerLink* serverLink();
     ServerLink* serverLinkIfOpen() const { return m_host ? m_host->m_link.get() : m_link.get(); }
+    // The server's connection text (empty on SQLite), and the settings of a
+    // session that only shows the program present on it (its id in the
+    // application name; the server ends it a few minutes after its link
+    // went silent). Empty before the first connection. For the data layer only.
+    const QString& serverText() const { return m_server; }
+    // The server session of this connection (0 before the first): a new one
+    // after a lost connection was made again. For the data layer only.
+    qint64 sessionPid() const { return m_host ? m_host->m_backendPid : m_backendPid; }
+    std::vector<std::pair<std::string, std::string>> presenceSettings() const;
     // The rows this connection's commits wrote, counted to keep the server's
     // planner statistics current (frame/PlannerStatistics; null on SQLite).
     // For the data layer only.
@@ -521,7 +530,8 @@ private:
     // server now and then, so that it never takes them for stopped ones.
     void keepOthersAwake() { keepAwakeBut(this); }
     static void keepAwakeBut(Database* self);
-    static QString workstationName();
+    // "qiwu@" + the computer name + "#" + the program's id (Holders.h).
+    static QString workstationName(const QString& prefix = QStringLiteral("qiwu@"));
     void copyRowsFrom(Database& source, const QString& sourceName, const TableDef& def);
     void afterExplicitCounters(const TableDef& def);
     QStringList serverColumns(const QString& table);

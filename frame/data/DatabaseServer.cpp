@@ -1,6 +1,7 @@
 // The data layer on a PostgreSQL server: each data folder is a schema of one
 // database, its folder keeps only a small file naming the schema.
 #include "frame/data/Database.h"
+#include "frame/data/Holders.h"
 
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/TextLists.h"
@@ -374,19 +375,43 @@ void Database::connectServer()
     }
 }
 
-QString Database::workstationName()
+QString Database::workstationName(const QString& prefix)
 {
     // Shown to the others as what holds them, by the computer name the
-    // program goes by everywhere else (two workstations on one machine read
-    // apart). The server keeps the name ASCII and within 63 bytes, so it
-    // travels percent-encoded and is cut only between whole characters.
+    // program goes by everywhere else, and told apart from every other
+    // program by its id: whether a program still runs is asked of the
+    // server by that id (Holders.h). The server keeps the name ASCII and
+    // within 63 bytes, so the computer name travels percent-encoded and is
+    // cut only between whole characters.
+    const QString id = QLatin1Char('#') + ProgramId();
+    const int room = 63 - int(prefix.size()) - int(id.size());
     QString name = GetComputerNameText();
     QByteArray encoded = name.toUtf8().toPercentEncoding();
-    while (encoded.size() > 58 && !name.isEmpty()) {
+    while (encoded.size() > room && !name.isEmpty()) {
         name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
         encoded = name.toUtf8().toPercentEncoding();
     }
-    return QStringLiteral("qiwu@") + QString::fromLatin1(encoded);
+    return prefix + QString::fromLatin1(encoded) + id;
+}
+
+std::vector<std::pair<std::string, std::string>> Database::presenceSettings() const
+{
+    const auto& made = m_host ? m_host->m_connSettings : m_connSettings;
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [key, value] : made) {
+        // Unacknowledged data cannot be: it sends nothing.
+        if (key == "application_name" || key == "options" || key == "tcp_user_timeout")
+            continue;
+        out.emplace_back(key, value);
+    }
+    if (out.empty())
+        return out;
+    // Not a "qiwu@" session: it holds nothing and does no work. A link
+    // silent for some three minutes ends it on the server's side.
+    out.emplace_back("application_name", workstationName(QStringLiteral("qiwu-presence@")).toStdString());
+    out.emplace_back("options", "-c client_min_messages=error -c tcp_keepalives_idle=60 "
+                                "-c tcp_keepalives_interval=30 -c tcp_keepalives_count=4");
+    return out;
 }
 
 void Database::reconnectIfLost(bool forSave)

@@ -4,8 +4,9 @@
 #include "frame/catalogue/CatalogueFrame.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/Holders.h"
+#include "frame/rules/Dates.h"
 #include "frame/session/Globals.h"
-#include "frame/session/Logon.h"
 #include "frame/data/Query.h"
 #include "frame/data/SqlValues.h"
 #include "frame/rules/DbcsText.h"
@@ -43,64 +44,113 @@ void EditWithRetry(Table& t)
     throw EAppErr(QStringLiteral("同时修改中..., 请稍后再试!"));
 }
 
-// The holder of a row's record lock: who, on which computer, since when.
-static void recordHolder(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, bool held)
-{
-    if (!db->hasTable(lockrec::kTable))
-        return;
-    DeleteRows(db, lockrec::kTable, Cond::eq(lockrec::kTblName, table) && Cond::eq(lockrec::kRowId, rowId));
-    if (held)
-        InsertRow(db, lockrec::kTable,
-                  {{lockrec::kTblName, table},
-                   {lockrec::kRowId, rowId},
-                   {lockrec::kUsername, CurrentUserName},
-                   {lockrec::kPcid, GetComputerNameText()},
-                   {lockrec::kLockDt, QDateTime::currentDateTime()}});
-}
+namespace {
 
-// The lock of a row, when `user` at `computer` still holds it: its holder
-// row and its flag go together (in the caller's transaction). Conditional on
-// the holder, so that a lock taken over meanwhile (by "ADMIN", or by another
-// workstation that freed the same left lock first) is never freed.
-static bool freeHeldBy(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, const QString& user,
-                       const QString& computer)
+void clearLockFlag(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId)
 {
-    if (!db->hasTable(lockrec::kTable) || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
-        return false;
-    const Cond holder = Cond::eq(lockrec::kTblName, table) && Cond::eq(lockrec::kRowId, rowId)
-                      && Cond::eq(lockrec::kUsername, user) && Cond::eq(lockrec::kPcid, computer);
-    if (DeleteRows(db, lockrec::kTable, holder) == 0)
-        return false;
     db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
                 .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
             {rowId}, table);
+}
+
+Cond holderRowOf(const QString& table, qint64 rowId)
+{
+    return Cond::eq(lockrec::kTblName, table) && Cond::eq(lockrec::kRowId, rowId);
+}
+
+// Who holds a row's record lock, from its holder row.
+struct LockHolder {
+    bool found = false;
+    QString user;
+    QString computer;
+    QString holder;   // the program (Holders.h)
+    QDateTime since;
+};
+
+LockHolder lockHolder(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId)
+{
+    LockHolder h;
+    if (!db->hasTable(lockrec::kTable))
+        return h;
+    const ResultSet rs = Query(db, lockrec::kTable).where(holderRowOf(table, rowId)).limit(1).exec();
+    if (rs.isEmpty())
+        return h;
+    h.found = true;
+    h.user = rs.text(0, lockrec::kUsername);
+    h.computer = rs.text(0, lockrec::kPcid);
+    h.holder = rs.text(0, lockrec::kHolder);
+    h.since = rs.value(0, lockrec::kLockDt).toDateTime();
+    return h;
+}
+
+// "目前 ... 正使用中..." says what; this line says who, where known.
+QString heldByWords(const LockHolder& h)
+{
+    if (!h.found)
+        return QString();
+    return QStringLiteral("\n使用者 %1 (电脑 %2) 自 %3 起")
+        .arg(h.user.trimmed().isEmpty() ? QStringLiteral("不明") : h.user.trimmed(),
+             h.computer.trimmed().isEmpty() ? QStringLiteral("不明") : h.computer.trimmed(),
+             h.since.isValid() ? FormatDateTimeText(h.since) : QStringLiteral("不明时间"));
+}
+
+// This program's marks, whatever server start they were stamped with.
+Cond ownHolder(const std::shared_ptr<Database>& db)
+{
+    return Cond::startsWith(lockrec::kHolder, OwnHolderKey(db));
+}
+
+// This program's user now holds the lock of the row (in the caller's
+// transaction), whoever held it before.
+void takeHolderRow(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId)
+{
+    if (!db->hasTable(lockrec::kTable))
+        return;
+    DeleteRows(db, lockrec::kTable, holderRowOf(table, rowId));
+    InsertRow(db, lockrec::kTable,
+              {{lockrec::kTblName, table},
+               {lockrec::kRowId, rowId},
+               {lockrec::kUsername, CurrentUserName},
+               {lockrec::kPcid, GetComputerNameText()},
+               {lockrec::kLockDt, QDateTime::currentDateTime()},
+               {lockrec::kHolder, OwnHolder(db)}});
+}
+
+// The lock of a row, when `user` of the program `holder` names still holds
+// it: its holder row and its flag go together (in the caller's
+// transaction). Conditional on the holder, so that a lock taken over
+// meanwhile (by "ADMIN", or by another program after this one was taken
+// for ended) is never freed.
+bool freeHeldBy(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, const QString& user,
+                const Cond& holder)
+{
+    if (!db->hasTable(lockrec::kTable) || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
+        return false;
+    const Cond held = holderRowOf(table, rowId) && Cond::eq(lockrec::kUsername, user) && holder;
+    if (DeleteRows(db, lockrec::kTable, held) == 0)
+        return false;
+    clearLockFlag(db, table, rowId);
     return true;
 }
 
-// The lock of the current row, held for a program that has gone without
-// its user's logoff (left while the server could not be reached, or
-// stopped): nobody holds it any more, so it is freed for whoever edits now.
-static bool freeLeftByGoneProgram(Table& t)
+// The lock of the current row, held for a program that has ended without
+// freeing it (killed, the computer off, left while the server could not
+// be reached): nobody holds it any more, so it is freed for whoever edits
+// now. A holder that cannot be told for sure keeps it.
+bool freeLeftByGoneProgram(Table& t)
 {
     auto db = t.databasePtr();
-    if (!db->hasTable(lockrec::kTable))
-        return false;
-    const ResultSet h = Query(db, lockrec::kTable)
-                            .where(Cond::eq(lockrec::kTblName, t.tableName()) && Cond::eq(lockrec::kRowId, t.rowId()))
-                            .limit(1)
-                            .exec();
-    if (h.isEmpty())
-        return false;
-    const QString user = h.text(0, lockrec::kUsername);
-    const QString computer = h.text(0, lockrec::kPcid);
-    if (!LeftWithoutLogoff(user, computer, db->folder()))
+    const LockHolder h = lockHolder(db, t.tableName(), t.rowId());
+    if (!h.found || !HolderGone(h.holder, db))
         return false;
     Transaction tx(db);
-    const bool freed = freeHeldBy(db, t.tableName(), t.rowId(), user, computer);
+    const bool freed = freeHeldBy(db, t.tableName(), t.rowId(), h.user, Cond::eq(lockrec::kHolder, h.holder));
     tx.commit();
     db->touch();
     return freed;
 }
+
+} // namespace
 
 static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
 {
@@ -111,14 +161,14 @@ static int setLockFlag(Table& t, bool on, bool onlyWhenFree)
     if (onlyWhenFree)
         sql += QStringLiteral(" AND %1 = 0").arg(Database::quoteName(kLockField));
     const int n = db->run(sql, {on ? 1 : 0, t.rowId()}, t.tableName()).rowsAffected;
-    if (n > 0)
-        recordHolder(db, t.tableName(), t.rowId(), on);
+    if (n > 0 && on)
+        takeHolderRow(db, t.tableName(), t.rowId());
     tx.commit();
     db->touch();
     return n;
 }
 
-int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale)
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const MarkHolder&)>& stale)
 {
     if (!db || !db->hasTable(lockrec::kTable))
         return 0;
@@ -126,16 +176,18 @@ int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::functi
     Transaction tx(db);
     const ResultSet rs = Query(db, lockrec::kTable).exec();
     for (int i = 0; i < rs.size(); ++i) {
-        if (!stale(rs.text(i, lockrec::kPcid)))
+        const MarkHolder mark{rs.text(i, lockrec::kPcid), rs.text(i, lockrec::kHolder)};
+        if (!stale(mark))
             continue;
         const QString table = rs.text(i, lockrec::kTblName);
         const qint64 row = rs.value(i, lockrec::kRowId).toLongLong();
-        if (db->hasTable(table) && db->tableDef(table).hasField(kLockField))
-            db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
-                        .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
-                    {row}, table);
-        recordHolder(db, table, row, false);
-        ++cleared;
+        const QString user = rs.text(i, lockrec::kUsername);
+        if (freeHeldBy(db, table, row, user, Cond::eq(lockrec::kHolder, mark.holder)))
+            ++cleared;
+        else if (!db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
+            // A holder row of a table gone since: nothing to free but the row.
+            cleared += DeleteRows(db, lockrec::kTable,
+                                  holderRowOf(table, row) && Cond::eq(lockrec::kHolder, mark.holder));
     }
     tx.commit();
     db->touch();
@@ -164,19 +216,20 @@ bool EditLock(Table& t, const QString& description)
         ShowMsg(QStringLiteral("这笔 %1 已被其它使用者删除!").arg(description), 2);
         return false;
     }
-    // Freed between the attempt and the read, or held for a program gone
-    // without its logoff: try once more.
+    // Freed between the attempt and the read, or held for a program that
+    // has ended: try once more.
     if (!t.field(kLockField).asBoolean() || freeLeftByGoneProgram(t)) {
         if (setLockFlag(t, true, true) == 1) {
             t.refresh();
             return true;
         }
     }
+    const QString who = heldByWords(lockHolder(t.databasePtr(), t.tableName(), t.rowId()));
     if (CurrentUserName != QLatin1String("ADMIN")) {
-        ShowMsg(held, 2);
+        ShowMsg(held + who, 2);
         return false;
     }
-    ShowMsg(held + QStringLiteral(" %1 强制修改!!!").arg(CurrentUserName), 2);
+    ShowMsg(held + QStringLiteral(" %1 强制修改!!!").arg(CurrentUserName) + who, 2);
     setLockFlag(t, true, false);
     t.refresh();
     return true;
@@ -224,13 +277,12 @@ bool LocksLeftHeld() { return !leftLocks().empty(); }
 
 LeftLocksFreed::LeftLocksFreed(const std::shared_ptr<Database>& storedWith)
 {
-    const QString me = GetComputerNameText();
     for (const LeftLock& l : leftLocks()) {
         const std::shared_ptr<Database> db = Database::open(l.folder);
         if (db != storedWith
             && std::none_of(m_txs.begin(), m_txs.end(), [&db](const auto& tx) { return &tx->database() == db.get(); }))
             m_txs.push_back(storedWith ? std::make_unique<Transaction>(db, storedWith) : std::make_unique<Transaction>(db));
-        freeHeldBy(db, l.table, l.rowId, l.user, me);
+        freeHeldBy(db, l.table, l.rowId, l.user, ownHolder(db));
         m_touched.push_back(db);
     }
     m_count = leftLocks().size();
@@ -285,12 +337,13 @@ void FreeRecordLock(const std::shared_ptr<Database>& db, const QString& table, q
     if (!db || !rowId || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
         return;
     Transaction tx(db);   // the flag and its holder go together
-    db->run(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
-                .arg(Database::quoteName(db->tableDef(table).name), Database::quoteName(kLockField)),
-            {rowId}, table);
-    // Also when no row was there to free: a record deleted while locked
-    // leaves its holder to go here.
-    recordHolder(db, table, rowId, false);
+    if (!db->hasTable(lockrec::kTable))
+        clearLockFlag(db, table, rowId);
+    else
+        // Only while this program's user still holds it: also when the
+        // record is gone (its holder row goes here), never a lock another
+        // program holds since.
+        freeHeldBy(db, table, rowId, CurrentUserName, ownHolder(db));
     tx.commit();
     db->touch();
 }

@@ -2,6 +2,7 @@
 // Writing shared tables safely: edit retries, the record lock flag LOCKFLD,
 // new-row defaults, key checks and key replacement, deletion with change logs,
 // and the save lock that serialises new records of one table.
+#include "frame/data/Holders.h"
 #include "frame/data/Table.h"
 #include "frame/data/TableAccess.h"
 
@@ -17,11 +18,12 @@ namespace qw {
 class Database;
 class Transaction;
 
-// The record locks of a database's tables held by computers for which
-// `stale` says so are let go (LOCKFLD false, their holder rows gone), in one
-// transaction; gives how many. Each lock's holder (user, computer, time) is
-// kept in the folder's LOCKREC from EditLock to EditUnlock.
-int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const QString&)>& stale);
+// The record locks of a database's tables whose holders `stale` says so of
+// are let go (LOCKFLD false, their holder rows gone), each only while that
+// holder still holds it, in one transaction; gives how many. Each lock's
+// holder (user, computer, program, time) is kept in the folder's LOCKREC
+// from EditLock to EditUnlock.
+int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::function<bool(const MarkHolder&)>& stale);
 
 // Puts the table into edit state, retrying up to 23 times before
 // EAppErr "同时修改中..., 请稍后再试!".
@@ -29,18 +31,19 @@ void EditWithRetry(Table& t);
 constexpr int kEditRetries = 23;
 
 // Takes the record lock of the current row. The flag is set in one
-// conditional write, so two workstations can never both hold it; "ADMIN"
-// takes over a held lock after being told. A lock held for a program gone
-// without its user's logoff (LeftWithoutLogoff) holds nobody up: it is
-// freed and taken. Messages are shown here.
+// conditional write, so two programs can never both hold it; "ADMIN" takes
+// over a held lock after being told who holds it. A lock whose program has
+// ended for sure (HolderStatus, Holders.h) holds nobody up: it is freed and
+// taken. Messages are shown here.
 bool EditLock(Table& t, const QString& description);
 bool EditUnlock(Table& t);
 // EditUnlock of the row the lock was taken on (its row id), wherever the
 // cursor stands by then.
 bool EditUnlock(Table& t, qint64 lockedRow);
-// Frees the record lock of a row: its flag, and its holder row also when
-// the record has been deleted meanwhile (by the delete the lock was taken
-// for, or by another user's).
+// Frees the record lock of a row while this program's user holds it: its
+// flag, and its holder row also when the record has been deleted meanwhile
+// (by the delete the lock was taken for, or by another user's). A lock
+// taken over since (by "ADMIN", or by another program) stays.
 void FreeRecordLock(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId);
 // Takes the record lock of the current row without a word: false while
 // anyone else (another window or workstation) holds it. True when the table

@@ -595,7 +595,8 @@ QString Database::saveLockHolder()
     if (app.isEmpty() && user.isEmpty())
         return QString();
     const QString who = app.startsWith(QLatin1String("qiwu@"))
-                            ? QStringLiteral("工作站 %1").arg(QString::fromUtf8(QByteArray::fromPercentEncoding(app.mid(5).toLatin1())))
+                            ? QStringLiteral("工作站 %1").arg(QString::fromUtf8(
+                                  QByteArray::fromPercentEncoding(app.mid(5).section(QLatin1Char('#'), 0, 0).toLatin1())))
                             : QStringLiteral("资料库连线 %1").arg(app.isEmpty() ? QStringLiteral("(未具名)") : app);
     QString text = QStringLiteral("占用者: %1 (资料库使用者 %2)").arg(who, user);
     if (state == QLatin1String("idle in transaction") && still >= 0)

@@ -5,6 +5,7 @@
 #include "frame/session/CompanyYear.h"
 #include "frame/session/ExceptionLog.h"
 #include "frame/data/Database.h"
+#include "frame/data/Holders.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Passwords.h"
 #include "frame/data/Query.h"
@@ -23,8 +24,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qw {
 
@@ -43,6 +42,7 @@ struct CountRow {
     qint64 rowid = 0;
     int tuser = 0;
     QString pcid;
+    QString holder;   // the program holding the maintenance mark
 };
 
 CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCode, bool orTheOneRow = false)
@@ -61,10 +61,12 @@ CountRow countRow(const std::shared_ptr<Database>& db, const QString& companyCod
     r.rowid = t.rowId();
     r.tuser = int(t.field(syspar::kTuser).asInteger());
     r.pcid = t.field(syspar::kPcid).asString();
+    r.holder = t.field(syspar::kHolder).asString();
     return r;
 }
 
-void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser, const QString& pcid)
+void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser, const QString& pcid,
+                const QString& holder)
 {
     Table t(db, syspar::kTable);
     t.open();
@@ -72,7 +74,42 @@ void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tu
     t.edit();
     t.setValue(syspar::kTuser, tuser);
     t.setValue(syspar::kPcid, pcid);
+    t.setValue(syspar::kHolder, holder);
     t.post();
+}
+
+void writeCount(const std::shared_ptr<Database>& db, const CountRow& row, int tuser)
+{
+    writeCount(db, row, tuser, row.pcid, row.holder);
+}
+
+bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// Whose a mark is (a user's logon, the maintenance mark), by the program
+// stored with it.
+enum class MarkOwner {
+    This,         // this program
+    Ended,        // a program that has ended for sure
+    Running,      // another program that still runs, or one that cannot be told for sure
+    Unrecorded,   // stored without its program (by an earlier release): its computer tells
+};
+
+MarkOwner ownerOf(const QString& holder, const std::shared_ptr<Database>& db)
+{
+    if (holder.trimmed().isEmpty())
+        return MarkOwner::Unrecorded;
+    if (IsOwnHolder(holder))
+        return MarkOwner::This;
+    return HolderGone(holder, db) ? MarkOwner::Ended : MarkOwner::Running;
+}
+
+// A logon mark of this computer that a logon here may take over (after a
+// crash, or a logoff that was not stored): not one of another program
+// still running, on this computer or any.
+bool logonLeftHere(const ResultSet& u, const std::shared_ptr<Database>& db)
+{
+    return sameComputer(u.text(0, vgpass::kPcid), GetComputerNameText())
+        && ownerOf(u.text(0, vgpass::kHolder), db) != MarkOwner::Running;
 }
 
 enum class LoginCheck { Ok, NoUser, BadPassword, Online };
@@ -87,8 +124,7 @@ LoginCheck checkLogin(const QString& user, const QString& password, bool onlineC
         return LoginCheck::BadPassword;
     if (recNo)
         *recNo = Query(db, vgpass::kTable).count().where(Cond::lt(vgpass::kUserName, user)).scalar().toInt() + 1;
-    if (onlineCheck && rs.text(0, vgpass::kLogon) == QLatin1String("1")
-        && rs.text(0, vgpass::kPcid).compare(GetComputerNameText(), Qt::CaseInsensitive) != 0)
+    if (onlineCheck && rs.text(0, vgpass::kLogon) == QLatin1String("1") && !logonLeftHere(rs, db))
         return LoginCheck::Online;
     return LoginCheck::Ok;
 }
@@ -103,107 +139,6 @@ bool reportLogin(LoginCheck r)
     }
     return false;
 }
-
-// Locks on files of the company folder that a program holds for as long as
-// something of it lasts. The system lets such a lock go when the program
-// ends, however it ends, so a file nobody has locked tells that the program
-// that took it is gone, whatever marks it left in the tables.
-QHash<QString, int>& heldFiles()
-{
-    static QHash<QString, int> held;   // file -> the open file holding its lock
-    return held;
-}
-
-struct flock logonFirstByte()
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return fl;
-}
-
-void holdFile(const QString& file)
-{
-    if (heldFiles().contains(file))
-        return;
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    struct flock fl = logonFirstByte();
-    if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-        ::close(fd);   // another program holds it
-        return;
-    }
-    heldFiles().insert(file, fd);
-}
-
-void releaseFile(const QString& file)
-{
-    const auto it = heldFiles().constFind(file);
-    if (it == heldFiles().constEnd())
-        return;
-    ::close(*it);
-    heldFiles().erase(it);
-}
-
-// Held by this program or another one.
-bool fileIsHeld(const QString& file)
-{
-    if (heldFiles().contains(file))
-        return true;
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock fl = logonFirstByte();
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
-
-// A computer's presence while one of its users is logged on.
-QString presenceFile(const QString& computer)
-{
-    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".lck");
-}
-
-void holdPresence(const QString& computer) { holdFile(presenceFile(computer)); }
-void releasePresence(const QString& computer) { releaseFile(presenceFile(computer)); }
-
-// The program holding the maintenance mark of its computer, for as long as
-// it holds it.
-QString markOwnerFile(const QString& computer)
-{
-    return SysDatabase().dir() + QStringLiteral("ONLINE/") + UserFolderName(computer.toUpper()) + QStringLiteral(".mnt");
-}
-
-// The marks this program took (also where the folder takes no lock file).
-QSet<QString>& marksTakenHere()
-{
-    static QSet<QString> taken;   // lock file of the computer
-    return taken;
-}
-
-void ownMark(const QString& computer)
-{
-    marksTakenHere().insert(markOwnerFile(computer));
-    holdFile(markOwnerFile(computer));
-}
-
-void disownMark(const QString& computer)
-{
-    marksTakenHere().remove(markOwnerFile(computer));
-    releaseFile(markOwnerFile(computer));
-}
-
-bool markTakenHere(const QString& computer) { return marksTakenHere().contains(markOwnerFile(computer)); }
-
-// The mark of this computer was taken by a program of it that is still running.
-bool markOwnerRunning(const QString& computer) { return markTakenHere(computer) || fileIsHeld(markOwnerFile(computer)); }
-
-bool sameComputer(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A logon's row of the view log gets its time out, whether the logon ends or
 // is taken back.
@@ -228,11 +163,14 @@ void takeBackLogon(const QString& user, bool counted, qint64 viewRow)
 {
     auto db = SysDatabase().get();
     Transaction tx(db);
-    Update(db, vgpass::kTable).set(vgpass::kLogon, QString()).where(Cond::eq(vgpass::kUserName, user)).exec();
+    Update(db, vgpass::kTable)
+        .set(vgpass::kLogon, QString())
+        .where(Cond::eq(vgpass::kUserName, user) && Cond::startsWith(vgpass::kHolder, OwnHolderKey(db)))
+        .exec();
     if (counted) {
         const CountRow count = countRow(db, CompanyCode, true);
         if (count.found && count.tuser != kMaintenanceMark && count.tuser > 0)
-            writeCount(db, count, count.tuser - 1, count.pcid);
+            writeCount(db, count, count.tuser - 1);
     }
     if (viewRow > 0)
         closeViewRow(db, viewRow);
@@ -243,19 +181,22 @@ const QString kMaintenanceRefusal = QStringLiteral("系统正在执行维护作�
 const QString kOthersOnline = QStringLiteral("其它用户正在使用中，无法完成此作业!!!");
 const QString kLeftoverMarkCleared = QStringLiteral("本电脑先前中断的维护作业所留下的维护标记已清除");
 
-// This computer's maintenance mark, left by a program of it that is gone
-// (killed in the middle of exclusive work): cleared, the count made again
-// from the users marked online. True when it was cleared.
+// This computer's maintenance mark, left by a program of it that has
+// ended (killed in the middle of exclusive work): cleared, the count made
+// again from the users marked online. True when it was cleared.
 bool clearLeftoverMark(const std::shared_ptr<Database>& db, CountRow& count)
 {
-    const QString me = GetComputerNameText();
-    if (!count.found || count.tuser != kMaintenanceMark || count.pcid != me || markOwnerRunning(me))
+    if (!count.found || count.tuser != kMaintenanceMark || count.pcid != GetComputerNameText())
+        return false;
+    const MarkOwner owner = ownerOf(count.holder, db);
+    if (owner != MarkOwner::Ended && owner != MarkOwner::Unrecorded)
         return false;
     const int online =
         Query(db, vgpass::kTable).count().where(Cond::eq(vgpass::kLogon, QStringLiteral("1"))).scalar().toInt();
-    writeCount(db, count, online, QString());
+    writeCount(db, count, online, QString(), QString());
     count.tuser = online;
     count.pcid.clear();
+    count.holder.clear();
     return true;
 }
 
@@ -320,6 +261,21 @@ void tellLogoffLost(const std::shared_ptr<Database>& db, const QString& user, co
     }
 }
 
+// Once per data root: this program could not make its presence there, so
+// nobody can tell when it ends.
+void tellPresenceProblem(const std::shared_ptr<Database>& db)
+{
+    const QString problem = OwnPresenceProblem(db);
+    static QSet<QString> told;
+    if (problem.isEmpty() || told.contains(DataRootDir))
+        return;
+    told.insert(DataRootDir);
+    ShowMsg(problem + QStringLiteral("; 其它工作站无法确认本程式是否仍在执行: 本程式锁定的资料, "
+                                     "在本程式非正常结束后仍会保持锁定, 须由 ADMIN 强制修改. "
+                                     "请系统管理员让每个使用者都能在该目录建立档案"),
+            2);
+}
+
 // The user is taken by value: the caller may pass CurrentUserName, which a
 // logoff clears before it says whose logoff was not stored.
 bool setUserLogon(QString user, bool on, bool leaving);
@@ -343,6 +299,7 @@ bool setUserLogon(QString user, bool on, bool leaving)
     auto db = SysDatabase().get();
     bool wasOnline = false;
     bool refused = false;
+    bool onlineElsewhere = false;
     bool unknownUser = false;
     bool counted = false;
     bool autoQuit = false;
@@ -357,39 +314,59 @@ bool setUserLogon(QString user, bool on, bool leaving)
         std::unique_ptr<LeftLocksFreed> locksFreed;   // ends before tx: its parts are stored by tx
         const ResultSet u = userRow(db, user);
         CountRow count = countRow(db, CompanyCode, true);
+        const bool marked = !u.isEmpty() && u.text(0, vgpass::kLogon) == QLatin1String("1");
+        const MarkOwner logonOwner = marked ? ownerOf(u.text(0, vgpass::kHolder), db) : MarkOwner::This;
+        const MarkOwner markOwner = count.found && count.tuser == kMaintenanceMark ? ownerOf(count.holder, db)
+                                                                                  : MarkOwner::This;
         if (u.isEmpty() && on) {
             unknownUser = true;
-        } else if (on && count.found && count.tuser == kMaintenanceMark && count.pcid != me) {
+        } else if (on && count.found && count.tuser == kMaintenanceMark
+                   && (count.pcid != me || markOwner == MarkOwner::Running)) {
             refused = true;
+        } else if (on && logonOwner == MarkOwner::Running) {
+            // Checked again under the write lock: two programs logging the
+            // user on at once, or one that passed the check before.
+            onlineElsewhere = true;
         } else {
-            // A user deleted while logged on still logs off: the count goes down.
-            wasOnline = on && u.text(0, vgpass::kLogon) == QLatin1String("1");
+            // A user deleted while logged on still logs off: the count goes
+            // down. A logon mark taken over meanwhile (this program was
+            // taken for ended) is the other program's: it stays, and so
+            // does the count it stands in.
+            const bool stillOurs = on || u.isEmpty() || !marked || logonOwner == MarkOwner::This
+                                || logonOwner == MarkOwner::Unrecorded;
+            wasOnline = on && marked;
             autoQuit = !u.isEmpty() && u.value(0, vgpass::kAutoquit).toBool();
             restricted = !u.isEmpty() && u.value(0, vgpass::kCtrluser).toInt() != 0;
             if (wasOnline)
                 InsertRow(db, badout::kTable,
                           {{badout::kUserName, user}, {badout::kPcid, u.text(0, vgpass::kPcid)},
                            {badout::kInDt, u.value(0, vgpass::kLogtime)}});
-            Update upd(db, vgpass::kTable);
-            if (on)
-                upd.set(vgpass::kLogon, QStringLiteral("1")).set(vgpass::kPcid, me).set(vgpass::kLogtime, now);
-            else
-                upd.set(vgpass::kLogon, QString());
-            upd.where(Cond::eq(vgpass::kUserName, user)).exec();
+            if (stillOurs) {
+                Update upd(db, vgpass::kTable);
+                if (on)
+                    upd.set(vgpass::kLogon, QStringLiteral("1"))
+                        .set(vgpass::kPcid, me)
+                        .set(vgpass::kLogtime, now)
+                        .set(vgpass::kHolder, OwnHolder(db));
+                else
+                    upd.set(vgpass::kLogon, QString());
+                upd.where(Cond::eq(vgpass::kUserName, user)).exec();
+            }
 
-            if (count.found) {
+            if (count.found && stillOurs) {
                 int tuser = count.tuser;
                 QString pcid = count.pcid;
+                QString holder = count.holder;
                 if (tuser == kMaintenanceMark) {
-                    // Only this computer's own mark can be met here: a logon
-                    // would have been refused above. No exclusive work of
-                    // this program runs while it logs on or off, so unless
-                    // another program of this computer still holds it, the
-                    // mark is a leftover: the holder counts as one user
-                    // still logged on.
-                    if (pcid == me && (markTakenHere(me) || !markOwnerRunning(me))) {
+                    // Only this computer's own mark, of no other program
+                    // still running, can be met here: a logon would have
+                    // been refused above. No exclusive work of this program
+                    // runs while it logs on or off, so the mark is a
+                    // leftover: the holder counts as one user still logged on.
+                    if (pcid == me && markOwner != MarkOwner::Running) {
                         tuser = on ? (wasOnline ? 1 : 2) : 0;
                         pcid.clear();
+                        holder.clear();
                         clearedMark = true;
                     }
                 } else if (on) {
@@ -400,7 +377,7 @@ bool setUserLogon(QString user, bool on, bool leaving)
                 }
                 counted = on && !wasOnline;
                 if (tuser != count.tuser || pcid != count.pcid)
-                    writeCount(db, count, tuser, pcid);
+                    writeCount(db, count, tuser, pcid, holder);
             }
 
             if (on) {
@@ -433,16 +410,16 @@ bool setUserLogon(QString user, bool on, bool leaving)
         ShowMsg(kMaintenanceRefusal, 2);
         return false;
     }
-    if (clearedMark) {
-        disownMark(me);
-        if (on)
-            ShowMsg(kLeftoverMarkCleared, 2);
+    if (onlineElsewhere) {
+        ShowMsg(QStringLiteral("该用户已上线  "), 2);
+        return false;
     }
+    if (clearedMark && on)
+        ShowMsg(kLeftoverMarkCleared, 2);
     if (!on) {
         LoggedOn = false;
         RestrictedUser = restricted;
         LogonViewRecNo = 0;
-        releasePresence(me);
         if (Session.saveUserToolBox) {
             try {
                 Session.saveUserToolBox(user);
@@ -461,13 +438,17 @@ bool setUserLogon(QString user, bool on, bool leaving)
     // The user is counted: every later step that fails takes the logon back.
     const QString previousUser = CurrentUserName;
     try {
-        holdPresence(me);
-        // Marks this computer left when it stopped without logging off; only
-        // at the program's first logon, later ones may be its own live marks.
+        // Marks left by programs of this computer that have ended without
+        // logging off (the computer stopped, the program killed): once per
+        // company and program; another program of this computer that still
+        // runs keeps its own.
         static QSet<QString> cleared;
-        if (!cleared.contains(me.toUpper())) {
-            ClearStaleMarks([&me](const QString& pc) { return sameComputer(pc, me); }, user);
-            cleared.insert(me.toUpper());
+        const QString company = Database::normalizeFolder(SysDatabase().dir()) + QLatin1Char('|') + me.toUpper();
+        if (!cleared.contains(company)) {
+            ClearStaleMarks([&me, &db](const MarkHolder& m) {
+                return sameComputer(m.computer, me) && ownerOf(m.holder, db) == MarkOwner::Ended;
+            }, user);
+            cleared.insert(company);
         }
         auto root = Database::open(DataRootDir);
         Transaction tx(root);
@@ -494,7 +475,6 @@ bool setUserLogon(QString user, bool on, bool leaving)
         LoggedOn = false;
         LogonViewRecNo = 0;
         CurrentUserName = previousUser;
-        releasePresence(me);
         try {
             takeBackLogon(user, counted, viewRow);
         } catch (...) {
@@ -512,51 +492,47 @@ bool setUserLogon(QString user, bool on, bool leaving)
     }
     if (wasOnline)
         ShowMsg(QStringLiteral("你上次非法离开，请注意  "), 2);
+    tellPresenceProblem(db);
     return true;
 }
 
 } // namespace
 
-bool ComputerIsLoggedOn(const QString& computer) { return fileIsHeld(presenceFile(computer)); }
-
-bool LeftWithoutLogoff(const QString& user, const QString& computer, const QString& folder)
+StaleMarks ClearStaleMarks(const std::function<bool(const MarkHolder&)>& stale, const QString& keepUser)
 {
-    // Only within the open company: its users' marks and its computers'
-    // presence tell.
-    if (computer.trimmed().isEmpty() || user.trimmed().isEmpty() || !SysDatabase().isSet())
-        return false;
-    const QString company = Database::normalizeFolder(SysDatabase().dir());
-    if (company == Database::normalizeFolder(DataRootDir) || !Database::normalizeFolder(folder).startsWith(company))
-        return false;
-    if (ComputerIsLoggedOn(computer))
-        return false;
-    const ResultSet u = userRow(SysDatabase().get(), user);
-    return !u.isEmpty() && u.text(0, vgpass::kLogon) == QLatin1String("1")
-        && sameComputer(u.text(0, vgpass::kPcid), computer);
-}
-
-StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser)
-{
+    // Each holder is asked about once.
+    QHash<QString, bool> told;
+    const auto isStale = [&](const MarkHolder& m) {
+        const QString key = m.computer + QLatin1Char('\n') + m.holder;
+        auto it = told.constFind(key);
+        if (it == told.constEnd())
+            it = told.insert(key, stale(m));
+        return *it;
+    };
     StaleMarks r;
     if (DataDatabase().isSet() && Database::folderHasDatabase(DataDatabase().dir()))
-        r.locks += ClearStaleRecordLocks(DataDatabase().get(), stale);
+        r.locks += ClearStaleRecordLocks(DataDatabase().get(), isStale);
     auto db = SysDatabase().get();
-    r.locks += ClearStaleRecordLocks(db, stale);
+    r.locks += ClearStaleRecordLocks(db, isStale);
     Transaction tx(db);
     const ResultSet marks = Query(db, vgpass::kTable)
-                                .select({vgpass::kUserName, vgpass::kPcid, vgpass::kLogtime})
+                                .select({vgpass::kUserName, vgpass::kPcid, vgpass::kLogtime, vgpass::kHolder})
                                 .where(Cond::eq(vgpass::kLogon, QStringLiteral("1")))
                                 .exec();
     int online = marks.size();
     for (int i = 0; i < marks.size(); ++i) {
         const QString user = marks.text(i, vgpass::kUserName);
-        if (user == keepUser || !stale(marks.text(i, vgpass::kPcid)))
+        const QString holder = marks.text(i, vgpass::kHolder);
+        if (user == keepUser || !isStale({marks.text(i, vgpass::kPcid), holder}))
             continue;
         InsertRow(db, badout::kTable,
                   {{badout::kUserName, user},
                    {badout::kPcid, marks.text(i, vgpass::kPcid)},
                    {badout::kInDt, marks.value(i, vgpass::kLogtime)}});
-        Update(db, vgpass::kTable).set(vgpass::kLogon, QString()).where(Cond::eq(vgpass::kUserName, user)).exec();
+        Update(db, vgpass::kTable)
+            .set(vgpass::kLogon, QString())
+            .where(Cond::eq(vgpass::kUserName, user) && Cond::eq(vgpass::kHolder, holder))
+            .exec();
         ++r.logons;
         --online;
     }
@@ -564,17 +540,19 @@ StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, con
     if (count.found) {
         int tuser = count.tuser;
         QString pcid = count.pcid;
+        QString holder = count.holder;
         if (tuser == kMaintenanceMark) {
-            if (!pcid.isEmpty() && stale(pcid) && !sameComputer(pcid, GetComputerNameText())) {
+            if (!pcid.isEmpty() && isStale({pcid, holder})) {
                 tuser = online;
                 pcid.clear();
+                holder.clear();
                 r.maintenance = true;
             }
         } else {
             tuser = qMax(0, tuser - r.logons);
         }
         if (tuser != count.tuser || pcid != count.pcid)
-            writeCount(db, count, tuser, pcid);
+            writeCount(db, count, tuser, pcid, holder);
     }
     tx.commit();
     return r;
@@ -584,13 +562,11 @@ void ClearStaleMarksCommand()
 {
     if (CurrentUserName != QLatin1String("ADMIN"))
         ShowMsg(QStringLiteral("错误: 权限不足"), 1);
-    const QString me = GetComputerNameText();
-    // Without its own presence this computer cannot tell the others' either.
-    if (!heldFiles().contains(presenceFile(me)))
-        ShowMsg(QStringLiteral("无法确认其它电脑是否在线 (公司目录无法写入), 未清除任何标记"), 1);
-    const StaleMarks r = ClearStaleMarks(
-        [&me](const QString& pc) { return !pc.trimmed().isEmpty() && !sameComputer(pc, me) && !ComputerIsLoggedOn(pc); });
-    ShowMsg(QStringLiteral("已清除未在线电脑的记录锁定 %1 笔、登录标记 %2 笔%3")
+    auto db = SysDatabase().get();
+    // Only what programs that have ended for sure left: not this program's,
+    // not one still running on any computer, not one that cannot be told.
+    const StaleMarks r = ClearStaleMarks([&db](const MarkHolder& m) { return ownerOf(m.holder, db) == MarkOwner::Ended; });
+    ShowMsg(QStringLiteral("已清除已结束的程式所留下的记录锁定 %1 笔、登录标记 %2 笔%3")
                 .arg(r.locks)
                 .arg(r.logons)
                 .arg(r.maintenance ? QStringLiteral("及维护标记") : QString()),
@@ -599,11 +575,15 @@ void ClearStaleMarksCommand()
 
 bool CheckMaintenanceMode()
 {
-    const ResultSet rs =
-        Query(SysDatabase().get(), syspar::kTable).select({syspar::kTuser, syspar::kPcid}).limit(1).exec();
-    if (rs.isEmpty())
+    auto db = SysDatabase().get();
+    const ResultSet rs = Query(db, syspar::kTable).select({syspar::kTuser, syspar::kPcid, syspar::kHolder}).limit(1).exec();
+    if (rs.isEmpty() || rs.value(0, syspar::kTuser).toInt() != kMaintenanceMark)
         return false;
-    if (rs.value(0, syspar::kTuser).toInt() == kMaintenanceMark && rs.text(0, syspar::kPcid) != GetComputerNameText()) {
+    // This computer's own mark lets its user in, unless another program of
+    // it still holds it; one left by a program that ended is cleared at the
+    // logon.
+    if (rs.text(0, syspar::kPcid) != GetComputerNameText()
+        || ownerOf(rs.text(0, syspar::kHolder), db) == MarkOwner::Running) {
         ShowMsg(kMaintenanceRefusal, 2);
         return true;
     }
@@ -631,14 +611,17 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
                 if (cleared)
                     tx.commit();
             } else {
-                writeCount(db, count, kMaintenanceMark, me);
+                writeCount(db, count, kMaintenanceMark, me, OwnHolder(db));
                 tx.commit();
-                ownMark(me);
             }
         } else if (count.tuser == kMaintenanceMark && count.pcid == me) {
-            writeCount(db, count, 1, QString());
-            tx.commit();
-            disownMark(me);
+            // Only a mark of this program's: another program of this
+            // computer may hold it since.
+            const MarkOwner owner = ownerOf(count.holder, db);
+            if (owner == MarkOwner::This || owner == MarkOwner::Unrecorded) {
+                writeCount(db, count, 1, QString(), QString());
+                tx.commit();
+            }
         }
     }
     if (cleared)
@@ -650,9 +633,9 @@ bool SetMaintenanceMode(const QString& companyCode, bool on)
 
 bool HoldsMaintenanceMode(const QString& companyCode)
 {
-    const QString me = GetComputerNameText();
     const CountRow count = countRow(SysDatabase().get(), companyCode);
-    return count.found && count.tuser == kMaintenanceMark && count.pcid == me && markTakenHere(me);
+    return count.found && count.tuser == kMaintenanceMark && count.pcid == GetComputerNameText()
+        && IsOwnHolder(count.holder);
 }
 
 void RequireNoOtherWindows(bool callerIsChildWindow)

@@ -8,6 +8,8 @@
 // transaction on the company folder, so workstations logging on and off at
 // the same moment never lose a count, and no logon slips in while another
 // computer takes the company for maintenance.
+#include "frame/data/Holders.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,17 +18,22 @@ namespace qw {
 constexpr int kMaintenanceMark = 999;
 
 // Name and password against VGPASS of the open company; with onlineCheck a
-// user marked online at another computer is refused. Messages: "用户名称错误  ",
+// user marked online at another computer, or at this one by another program
+// that still runs, is refused. Messages: "用户名称错误  ",
 // "密码错误  ", "该用户已上线  " (information).
 bool CheckLogin(const QString& user, const QString& password, bool onlineCheck);
 
-// Logs the user on (on) or off: VGPASS marks, the count, the VGVIEW row, a
-// BADOUT row for a previous logon that never logged off, COMP_ID, the
-// current-user globals, the private work folder of a diskless workstation,
-// the computer's presence (ComputerIsLoggedOn), and the stale marks this
-// computer left when it stopped without logging off (ClearStaleMarks). A
-// logon is refused (false) while another computer holds the maintenance mark,
-// and for a user missing from VGPASS ("用户名称错误  "). When a step after the
+// Logs the user on (on) or off: VGPASS marks (with this program as the
+// logon's holder, Holders.h), the count, the VGVIEW row, a BADOUT row for a
+// previous logon that never logged off, COMP_ID, the current-user globals,
+// the private work folder of a diskless workstation, and the stale marks
+// that ended programs of this computer left (ClearStaleMarks). A logon is
+// refused (false) while another computer, or another program of this one
+// that still runs, holds the maintenance mark ("系统正在执行维护作业，请稍后进入  "),
+// while another program that still runs holds the user's logon ("该用户已上线  "),
+// and for a user missing from VGPASS ("用户名称错误  "). A program that
+// could not make its presence in the data root says so at its logon. A
+// logoff clears only a logon mark of this program's. When a step after the
 // count fails, the count and the mark are taken back before the error passes
 // on. A logoff whose record cannot be stored (the server gone) still logs the
 // user off on this computer and says once what was not stored.
@@ -37,28 +44,20 @@ bool SetUserLogon(const QString& user, bool on);
 // show.
 void LogOffLeaving(const QString& user);
 
-// A program of that computer has a user logged on to the open company now
-// (the computer's presence lock, which ends with the program however it ends).
-bool ComputerIsLoggedOn(const QString& computer);
-// The program in which `user` logged on at `computer` has gone without that
-// logoff stored (it left while the server could not be reached, or it
-// stopped): the user is still marked logged on there, and no program of that
-// computer is. What it held in `folder` (a folder of the open company)
-// holds nobody up any more.
-bool LeftWithoutLogoff(const QString& user, const QString& computer, const QString& folder);
-
-// Clears the marks of the computers for which `stale` is true: their record
-// locks in the open year and the company folder, their users' logon marks
-// (except keepUser's; each with a BADOUT row, the count lowered) and the
-// maintenance mark they hold. Gives what was cleared.
+// Clears the marks whose holders `stale` says so of (Holders.h: the
+// computer and the program stored with each mark): their record locks in
+// the open year and the company folder, their users' logon marks (except
+// keepUser's; each with a BADOUT row, the count lowered) and the
+// maintenance mark. Each only while that holder still holds it. Gives
+// what was cleared.
 struct StaleMarks {
     int locks = 0;
     int logons = 0;
     bool maintenance = false;
 };
-StaleMarks ClearStaleMarks(const std::function<bool(const QString&)>& stale, const QString& keepUser = QString());
-// ADMIN's command: clears the marks of every computer that is not logged on
-// now and tells how many; others get "错误: 权限不足".
+StaleMarks ClearStaleMarks(const std::function<bool(const MarkHolder&)>& stale, const QString& keepUser = QString());
+// ADMIN's command: clears the marks of every program that has ended for
+// sure and tells how many; others get "错误: 权限不足".
 void ClearStaleMarksCommand();
 
 // True (after "系统正在执行维护作业，请稍后进入  ") when another computer holds

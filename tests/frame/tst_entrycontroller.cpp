@@ -426,7 +426,7 @@ private Q_SLOTS:
         const bool done = action ? entry->Delete() : entry->Edit();
         const bool admin = user == "ADMIN";
         QCOMPARE(done, admin);
-        QCOMPARE(port->messages.first().first,
+        QCOMPARE(port->messages.first().first.section('\n', 0, 0),
                  admin ? QString("目前 类别 正使用中... ADMIN 强制修改!!!") : QString("目前 类别 正使用中..."));
         if (action)
             QCOMPARE(exists("A01"), !admin);

@@ -100,11 +100,12 @@ private Q_SLOTS:
         entry.Create();
         QVERIFY(entry.MasterDataSet()->findKey({"A01"}));
         QVERIFY(!entry.Edit());
-        QCOMPARE(port.lastMessage(), QString("目前 类别 正使用中..."));
+        // Told who holds it: the other program's user.
+        QVERIFY2(port.lastMessage().startsWith(QString("目前 类别 正使用中...\n使用者 OTHER (电脑 ")), qPrintable(port.lastMessage()));
         QCOMPARE(entry.State(), int(StBrowse));
         port.clear();
         QVERIFY(!entry.Delete());
-        QCOMPARE(port.lastMessage(), QString("目前 类别 正使用中..."));
+        QCOMPARE(port.lastMessage().section('\n', 0, 0), QString("目前 类别 正使用中..."));
         QVERIFY(Query(db, "TCAT").where(Cond::eq("CAT_NO", "A01")).exists());
 
         other.send("SET CAT_NAME 新名称");

@@ -98,14 +98,10 @@ class TstLogon : public QObject {
         return m;
     }
     ResultSet views() { return Query(db, "VGVIEW").orderBy("IN_DA").exec(); }
-    // An account of the open year whose record lock a user of a computer holds.
-    qint64 lockAccountAs(const QString& account, const QString& user, const QString& computer)
+    // An account of the open year; a workstation's 修改 takes its lock.
+    qint64 addAccount(const QString& account)
     {
-        const auto year = root->yearDb();
-        const qint64 row = InsertRow(year, "ACSBJ", {{"SBJ_NO", account}, {"LOCKFLD", true}});
-        InsertRow(year, "LOCKREC", {{"TBL_NAME", "ACSBJ"}, {"ROW_ID", row}, {"USERNAME", user}, {"PCID", computer},
-                                    {"LOCK_DT", QDateTime::currentDateTime()}});
-        return row;
+        return InsertRow(root->yearDb(), "ACSBJ", {{"SBJ_NO", account}});
     }
     bool accountLocked(qint64 row)
     {
@@ -518,12 +514,15 @@ private Q_SLOTS:
     // A computer stopped while 李四 edited an account; back, it logs 王小明 on.
     void computerBackAfterACrashClearsItsOwnMarks()
     {
-        const qint64 row = lockAccountAs("6101", "李四", "PC-C");
+        const qint64 row = addAccount("6101");
         {
             WorkstationLogon c(*root, "PC-C");
             QCOMPARE(c.reply(), QString("READY"));
             c.send("LOGON 李四 pw-li");
             QCOMPARE(c.reply(), QString("ON"));
+            c.send("EDIT ACSBJ 6101");
+            QCOMPARE(c.reply(), QString("EDITING"));
+            QVERIFY(accountLocked(row));
             c.kill();
         }
         WorkstationLogon again(*root, "PC-C");
@@ -536,18 +535,17 @@ private Q_SLOTS:
         QVERIFY(!accountLocked(row));
     }
 
-    // A record lock whose program ended without its user's logoff (killed,
-    // or left while the server could not be reached) holds nobody up: the
-    // next user to edit the record takes it, without a word. One of a
-    // program still logged on, or of a user never logged on there, still
-    // refuses.
+    // A record lock whose program has ended (killed, or left while the
+    // server could not be reached) holds nobody up: the next user to edit
+    // the record takes it, without a word. One of a program that still runs,
+    // logged on or not, still refuses, naming who holds it.
     void aLockOfAProgramGoneWithoutItsLogoffIsTaken_data()
     {
         QTest::addColumn<QString>("holder");
         QTest::addColumn<bool>("taken");
         QTest::newRow("program gone without its logoff") << "gone" << true;
         QTest::newRow("program still logged on") << "running" << false;
-        QTest::newRow("user never logged on there") << "never" << false;
+        QTest::newRow("program running, its user never logged on") << "never" << false;
     }
     void aLockOfAProgramGoneWithoutItsLogoffIsTaken()
     {
@@ -559,21 +557,27 @@ private Q_SLOTS:
             other.send("LOGON 李四 pw-li");
             QCOMPARE(other.reply(), QString("ON"));
         }
+        const qint64 row = addAccount("6101");
+        other.send("EDIT ACSBJ 6101");
+        QCOMPARE(other.reply(), QString("EDITING"));
         if (holder == "gone")
             other.kill();
-        const qint64 row = lockAccountAs("6101", "李四", "PC-X");
         QVERIFY(SetUserLogon("王小明", true));
         Table account(root->yearDb(), "ACSBJ");
         account.open();
         QVERIFY(account.locate("SBJ_NO", "6101"));
         port->clear();
         QCOMPARE(EditLock(account, QStringLiteral("科目 6101")), taken);
-        QCOMPARE(port->messages.isEmpty() ? QString() : port->lastMessage(),
-                 taken ? QString() : QStringLiteral("目前 科目 6101 正使用中..."));
+        const QString told = port->messages.isEmpty() ? QString() : port->lastMessage();
+        const QString holderName = holder == "never" ? QString() : QStringLiteral("李四");
+        QVERIFY2(taken ? told.isEmpty()
+                       : told.startsWith(QStringLiteral("目前 科目 6101 正使用中...\n使用者 %1 (电脑 PC-X) 自 ")
+                                             .arg(holderName.isEmpty() ? QStringLiteral("不明") : holderName)),
+                 qPrintable(told));
         const ResultSet lock = Query(root->yearDb(), "LOCKREC").where(Cond::eq("ROW_ID", row)).exec();
         QCOMPARE(lock.size(), 1);
         QCOMPARE(lock.text(0, "USERNAME") + '@' + lock.text(0, "PCID"),
-                 taken ? QStringLiteral("王小明@PC-A") : QStringLiteral("李四@PC-X"));
+                 taken ? QStringLiteral("王小明@PC-A") : holderName + QStringLiteral("@PC-X"));
         if (taken) {
             QVERIFY(EditUnlock(account));
             QVERIFY(!accountLocked(row));
@@ -581,24 +585,28 @@ private Q_SLOTS:
         QVERIFY(SetUserLogon("王小明", false));
     }
 
-    // The administrator clears what computers that are gone left behind,
-    // and nothing of a computer still logged on.
-    void adminClearsTheMarksOfComputersNotLoggedOn()
+    // The administrator clears what programs that have ended left behind,
+    // and nothing of a program still running.
+    void adminClearsTheMarksOfProgramsThatEnded()
     {
         addUser("赵六", "pw-zhao");
+        const qint64 stale = addAccount("6101");
+        const qint64 held = addAccount("2101");
         WorkstationLogon live(*root, "PC-B");
         QCOMPARE(live.reply(), QString("READY"));
         live.send("LOGON 赵六 pw-zhao");
         QCOMPARE(live.reply(), QString("ON"));
+        live.send("EDIT ACSBJ 2101");
+        QCOMPARE(live.reply(), QString("EDITING"));
         {
             WorkstationLogon gone(*root, "PC-X");
             QCOMPARE(gone.reply(), QString("READY"));
             gone.send("LOGON 李四 pw-li");
             QCOMPARE(gone.reply(), QString("ON"));
+            gone.send("EDIT ACSBJ 6101");
+            QCOMPARE(gone.reply(), QString("EDITING"));
             gone.kill();
         }
-        const qint64 stale = lockAccountAs("6101", "李四", "PC-X");
-        const qint64 held = lockAccountAs("2101", "赵六", "PC-B");
         QVERIFY(SetUserLogon("王小明", true));
         QCOMPARE(tuser(), 3);
         port->clear();
@@ -609,7 +617,7 @@ private Q_SLOTS:
         QVERIFY(SetUserLogon("王小明", false));
         QVERIFY(SetUserLogon("ADMIN", true));
         ClearStaleMarksCommand();
-        QCOMPARE(port->lastMessage(), QString("已清除未在线电脑的记录锁定 1 笔、登录标记 1 笔"));
+        QCOMPARE(port->lastMessage(), QString("已清除已结束的程式所留下的记录锁定 1 笔、登录标记 1 笔"));
         QVERIFY(!accountLocked(stale));
         QVERIFY(accountLocked(held));
         QCOMPARE(user("李四")["LOGON"].toString(), QString());

@@ -6,10 +6,12 @@
 #include "frame/session/Globals.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
+#include "frame/rules/TextLists.h"
 #include "frame/catalogue/TableCatalogue.h"
 #include "frame/data/TableAccess.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
+#include "support/WorkerProcess.h"
 
 #include <QProcess>
 #include <QSet>
@@ -109,13 +111,15 @@ private Q_SLOTS:
         other.open();
         QVERIFY(other.findKey({"A1"}));
         QVERIFY(!EditLock(other, "客户 A1"));
-        QCOMPARE(port->lastMessage(), QString("目前 客户 A1 正使用中..."));
+        const QString heldBy = QStringLiteral("\n使用者 CLERK (电脑 %1) 自 ").arg(GetComputerNameText());
+        QVERIFY2(port->lastMessage().startsWith(QString("目前 客户 A1 正使用中...") + heldBy), qPrintable(port->lastMessage()));
         QCOMPARE(port->messages.last().second, 2);
 
         CurrentUserName = "ADMIN";
         port->clear();
         QVERIFY(EditLock(other, "客户 A1"));
-        QCOMPARE(port->lastMessage(), QString("目前 客户 A1 正使用中... ADMIN 强制修改!!!"));
+        QVERIFY2(port->lastMessage().startsWith(QString("目前 客户 A1 正使用中... ADMIN 强制修改!!!") + heldBy),
+                 qPrintable(port->lastMessage()));
 
         QVERIFY(EditUnlock(other));
         QVERIFY(!lockFlag("A1"));
@@ -311,29 +315,26 @@ private Q_SLOTS:
     void secondWorkstationIsRefusedTheHeldLock()
     {
         const QString dir = root->yearDir();
-        Run first = runWorker({"lock", dir, "CLERK", "TLOCK", "A1"});
-        QCOMPARE(first.code, 0);
-        QVERIFY(first.out.contains("LOCKED"));
+        qwtest::LockHoldingProgram first(dir, "CLERK", "TLOCK", "A1");
+        QCOMPARE(first.answer(), QString("LOCKED"));
         Run second = runWorker({"lock", dir, "CLERK2", "TLOCK", "A1"});
         QCOMPARE(second.code, 1);
         QVERIFY2(second.out.contains(QStringLiteral("MSG:2:目前 记录A1 正使用中...")), qPrintable(second.out));
-        Run admin = runWorker({"lock", dir, "ADMIN", "TLOCK", "A1"});
-        QCOMPARE(admin.code, 0);
-        QVERIFY2(admin.out.contains(QStringLiteral("MSG:2:目前 记录A1 正使用中... ADMIN 强制修改!!!")),
-                 qPrintable(admin.out));
+        qwtest::LockHoldingProgram admin(dir, "ADMIN", "TLOCK", "A1");
+        QCOMPARE(admin.answer(), QString("LOCKED"));
+        QVERIFY2(admin.said.contains(QStringLiteral("MSG:2:目前 记录A1 正使用中... ADMIN 强制修改!!!")),
+                 qPrintable(admin.said));
     }
 
     void twoWorkstationsRacingForOneLockGetItOnce()
     {
         const QString dir = root->yearDir();
         for (const char* code : {"A1", "A2", "A3"}) {
-            QProcess a, b;
-            a.start(workerRecordlocks(), {"lock", dir, "CLERK", "TLOCK", QString::fromLatin1(code)});
-            b.start(workerRecordlocks(), {"lock", dir, "CLERK2", "TLOCK", QString::fromLatin1(code)});
-            QVERIFY(a.waitForFinished(60000));
-            QVERIFY(b.waitForFinished(60000));
-            const int winners = (a.exitCode() == 0 ? 1 : 0) + (b.exitCode() == 0 ? 1 : 0);
-            QCOMPARE(winners, 1);
+            qwtest::LockHoldingProgram a(dir, "CLERK", "TLOCK", QString::fromLatin1(code));
+            qwtest::LockHoldingProgram b(dir, "CLERK2", "TLOCK", QString::fromLatin1(code));
+            const QStringList answers{a.answer(), b.answer()};
+            QCOMPARE(answers.count("LOCKED"), 1);
+            QCOMPARE(answers.count("REFUSED"), 1);
         }
     }
 

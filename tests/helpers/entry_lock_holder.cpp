@@ -3,10 +3,12 @@
 // edit through the entry controller and waits for orders on stdin:
 //   SET <field> <text>   types a value into the edit buffer
 //   SAVE | CANCEL        ends the edit ("SAVED" / "CANCELLED" / "FAILED <why>")
+//   WHO                  "WHO <the program's id>" (Holders.h)
 //   QUIT
 // Arguments: dataRoot company year user table keyValue workDir caption
 #include "frame/rules/AppErrors.h"
 #include "frame/data/Database.h"
+#include "frame/data/Holders.h"
 #include "frame/shell/EntryController.h"
 #include "frame/session/Globals.h"
 #include "frame/data/TableAccess.h"
@@ -61,6 +63,8 @@ int main(int argc, char** argv)
                     say(entry.Save() ? QStringLiteral("SAVED") : QStringLiteral("FAILED declined"));
                 } else if (cmd == QLatin1String("CANCEL")) {
                     say(entry.Cancel() ? QStringLiteral("CANCELLED") : QStringLiteral("FAILED declined"));
+                } else if (cmd == QLatin1String("WHO")) {
+                    say(QStringLiteral("WHO ") + ProgramId());
                 } else if (cmd == QLatin1String("QUIT")) {
                     break;
                 }

@@ -1,7 +1,9 @@
 // A second workstation for tests: opens a year folder of a test data root and
 // does one job on it, printing what it saw (QW_TEST_WAIT_LIMITS sets its waits,
 // see main).
-//   qw_dbworker lock <yearDir> <user> <table> <key>    take the record lock
+//   qw_dbworker lock <yearDir> <user> <table> <key>    take the record lock and hold it
+//                                                      while the program runs, until its
+//                                                      input closes
 //   qw_dbworker newrecords <yearDir> <count> <tag>      append rows numbered under the save lock
 //   qw_dbworker crash <yearDir> <count>                 write rows in one save, then wait to be killed
 //   qw_dbworker readonly <folder>                       read TWHERE, then try to change it
@@ -73,7 +75,13 @@ int lockJob(const QStringList& a)
     }
     const bool ok = EditLock(t, QStringLiteral("记录") + a.value(5));
     QTextStream(stdout) << (ok ? "LOCKED" : "REFUSED") << Qt::endl;
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    // A lock is held by a program that runs: one that has ended holds nothing.
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
 }
 
 int newRecordsJob(const QStringList& a)

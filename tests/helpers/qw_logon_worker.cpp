@@ -7,22 +7,36 @@
 //   MAINT ON|OFF              "MAINT" / "REFUSED <message>"
 //   YEAREND                   the year-end carry; inside its first step it says
 //                             "CARRYING" and waits there until killed
-//   QUIT
+//   EDIT <table> <key>        修改 of the record of the open year's table whose
+//                             first key field holds key, as an entry window
+//                             does it: "EDITING", or "REFUSED <message>"
+//                             (a line break in it as " / ")
+//   SET <field> <text>        types into the edit: "OK"
+//   SAVE | CANCEL             ends the edit: "SAVED" / "CANCELLED" / "FAILED <why>"
+//   CLEAR                     ADMIN's 清除离线电脑的锁定: "CLEARED <message>"
+//   WHO                       "WHO <the program's id>"
+//   SAID                      "SAID <the messages of the last order>", one
+//                             after another, each line break as " / "
+//   QUIT                      leaves as the program does: the user logged off
 // Arguments: dataRoot companyFolder year computerName
 #include "frame/rules/AppErrors.h"
 #include "frame/session/CompanyYear.h"
 #include "frame/data/Database.h"
+#include "frame/data/Holders.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
 #include "frame/data/TableAccess.h"
+#include "frame/shell/EntryController.h"
 #include "frame/shell/UiPort.h"
 #include "periodend/YearEndCarry.h"
 #include "support/TestPort.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 using namespace qw;
@@ -38,14 +52,17 @@ void say(const QString& s)
 class QuietPort : public qwtest::TestPort {
 public:
     QString last;
+    QStringList said;
     int showMultiAsk(const QString& text, int kind) override
     {
         last = text;
+        said << text;
         return kind == 3 ? 2 : 1;
     }
     bool systemMessage(const QString& text, bool) override
     {
         last = text;
+        said << text;
         return true;
     }
     // Stops the job at the first account the carry works on.
@@ -78,13 +95,28 @@ int main(int argc, char** argv)
     DbIniDir = DataRootDir + QStringLiteral("DB_INI/");
     QuietPort port;
     SetUiPort(&port);
+    // The workstation's own work folder, as the program has one.
+    QTemporaryDir work;
+    WorkDir = work.path() + QLatin1Char('/');
+    std::unique_ptr<EntryController> entry;
+    const auto lastWords = [&port] { return port.last.replace(QLatin1Char('\n'), QStringLiteral(" / ")); };
     try {
         OpenCompanyYear(a[2], a[3].toInt());
+        SetDatabaseDir(TempDatabase(), WorkDir);
         say(QStringLiteral("READY"));
         std::string line;
         while (std::getline(std::cin, line)) {
             const QStringList cmd = QString::fromStdString(line).trimmed().split(QLatin1Char(' '));
+            if (cmd[0] == QLatin1String("WHO")) {
+                say(QStringLiteral("WHO ") + ProgramId());
+                continue;
+            }
+            if (cmd[0] == QLatin1String("SAID")) {
+                say(QStringLiteral("SAID ") + port.said.join(QStringLiteral(" | ")).replace(QLatin1Char('\n'), QStringLiteral(" / ")));
+                continue;
+            }
             port.last.clear();
+            port.said.clear();
             try {
                 if (cmd[0] == QLatin1String("LOGON") && cmd.size() >= 2) {
                     const QString pass = cmd.size() > 2 ? cmd[2] : QString();
@@ -113,7 +145,29 @@ int main(int argc, char** argv)
                 } else if (cmd[0] == QLatin1String("YEAREND")) {
                     port.stopInCarry = true;
                     say(QStringLiteral("CARRIED %1").arg(RunYearEndCarry()));
+                } else if (cmd[0] == QLatin1String("EDIT") && cmd.size() >= 3) {
+                    entry = std::make_unique<EntryController>();
+                    entry->SetMasterDataSet(std::make_unique<Table>(DataDatabase().get(), cmd[1]));
+                    entry->SetBaseCaption(cmd[1]);
+                    entry->Create();
+                    const bool editing = entry->MasterDataSet()->findKey({cmd[2]}) && entry->Edit();
+                    say(editing ? QStringLiteral("EDITING") : QStringLiteral("REFUSED ") + lastWords());
+                } else if (cmd[0] == QLatin1String("SET") && cmd.size() >= 3 && entry) {
+                    entry->DS().table()->field(cmd[1]).setText(cmd.mid(2).join(QLatin1Char(' ')));
+                    say(QStringLiteral("OK"));
+                } else if (cmd[0] == QLatin1String("SAVE") && entry) {
+                    say(entry->Save() ? QStringLiteral("SAVED") : QStringLiteral("FAILED ") + lastWords());
+                } else if (cmd[0] == QLatin1String("CANCEL") && entry) {
+                    say(entry->Cancel() ? QStringLiteral("CANCELLED") : QStringLiteral("FAILED ") + lastWords());
+                } else if (cmd[0] == QLatin1String("CLEAR")) {
+                    ClearStaleMarksCommand();
+                    say(QStringLiteral("CLEARED ") + lastWords());
                 } else if (cmd[0] == QLatin1String("QUIT")) {
+                    if (entry && entry->IsEditing())
+                        entry->Cancel();
+                    entry.reset();
+                    if (!CurrentUserName.isEmpty())
+                        LogOffLeaving(CurrentUserName);
                     break;
                 } else {
                     say(QStringLiteral("FAILED unknown"));
@@ -121,7 +175,7 @@ int main(int argc, char** argv)
             } catch (const QwError& e) {
                 say(QStringLiteral("FAILED ") + e.message());
             } catch (const ESilentAbort&) {
-                say(QStringLiteral("REFUSED ") + port.last);
+                say(QStringLiteral("REFUSED ") + lastWords());
             }
         }
     } catch (const std::exception& e) {

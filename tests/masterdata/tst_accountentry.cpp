@@ -265,7 +265,7 @@ private Q_SLOTS:
         CurrentUserName = "ADMIN";
         QVERIFY(admin.MasterDataSet()->findKey({"1101"}));
         QVERIFY(admin.Edit());
-        QVERIFY(port->saw("目前 会计科目建档 正使用中... ADMIN 强制修改!!!"));
+        QVERIFY(port->sawStarting(QStringLiteral("目前 会计科目建档 正使用中... ADMIN 强制修改!!!")));
         admin.DS().table()->field("SBJ_NAME").setText("库存现金");
         QVERIFY(admin.Save());
         CurrentUserName = "LI";

@@ -19,6 +19,14 @@ bool TestPort::saw(const QString& text) const
     return false;
 }
 
+bool TestPort::sawStarting(const QString& text) const
+{
+    for (const auto& m : messages)
+        if (m.first.startsWith(text))
+            return true;
+    return false;
+}
+
 void TestPort::noteWaitingBox(const QString& what)
 {
     // The program waits for the user here, as a box's event loop tells it.

@@ -52,6 +52,7 @@ public:
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().first; }
     bool saw(const QString& text) const;
+    bool sawStarting(const QString& text) const;   // a message that begins so
     void clear();
 
     int showMultiAsk(const QString& text, int kind) override;

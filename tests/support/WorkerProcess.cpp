@@ -1,10 +1,13 @@
 #include "WorkerProcess.h"
 
 #include "frame/rules/AppErrors.h"
+#include "frame/data/Database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTextStream>
 #include <cstdio>
 #include <iostream>
@@ -89,6 +92,52 @@ bool WaitForWorker(QProcess& p, QByteArray& out, const QString& text, int ms)
         out += p.readAllStandardOutput();
     }
     return QString::fromUtf8(out).contains(text);
+}
+
+LockHoldingProgram::LockHoldingProgram(const QString& folder, const QString& user, const QString& table,
+                                       const QString& key)
+{
+    m_p.start(WorkerProgram(QStringLiteral("qw_dbworker")), {QStringLiteral("lock"), folder, user, table, key});
+}
+
+LockHoldingProgram::~LockHoldingProgram()
+{
+    m_p.closeWriteChannel();
+    if (!m_p.waitForFinished(60000))
+        m_p.kill();
+}
+
+QString LockHoldingProgram::answer()
+{
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        said += QString::fromUtf8(m_p.readAllStandardOutput());
+        for (const char* word : {"LOCKED", "REFUSED", "NOTFOUND"})
+            if (said.contains(QLatin1String(word)))
+                return QLatin1String(word);
+        if (t.elapsed() > 60000 || (m_p.state() == QProcess::NotRunning && !m_p.bytesAvailable()))
+            return QStringLiteral("NO ANSWER: ") + said + QString::fromUtf8(m_p.readAllStandardError());
+        m_p.waitForReadyRead(1000);
+    }
+}
+
+bool ProgramSessionsEnded(const std::shared_ptr<qw::Database>& db, const QString& id, int ms)
+{
+    if (!db->onServer())
+        return true;
+    QElapsedTimer t;
+    t.start();
+    do {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name LIKE ?"),
+                               {QStringLiteral("%#") + id});
+        const bool ended = q.next() && q.value(0).toInt() == 0;
+        q.finish();
+        if (ended)
+            return true;
+        QThread::msleep(50);
+    } while (t.elapsed() < ms);
+    return false;
 }
 
 int WorkerFigure(const QString& out, const QString& word)

@@ -11,7 +11,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <utility>
+
+namespace qw {
+class Database;
+}
 
 namespace qwtest {
 
@@ -29,6 +34,26 @@ int RunWorker(int argc, char** argv, const WorkerJobs& jobs);
 // Test side.
 QString WorkerProgram(const QString& name);   // in the test binaries' folder
 bool WaitForWorker(QProcess& p, QByteArray& out, const QString& text, int ms = 30000);
+// Another workstation's program that takes the record lock of a row
+// (qw_dbworker's "lock": the row of `table` whose first key field holds
+// `key`, in the data folder `folder`, as `user`) and holds it while it runs,
+// which is until this object goes.
+class LockHoldingProgram {
+public:
+    LockHoldingProgram(const QString& folder, const QString& user, const QString& table, const QString& key);
+    ~LockHoldingProgram();
+    // Its answer: "LOCKED", "REFUSED" or "NOTFOUND"; all it said in `said`.
+    QString answer();
+    QString said;
+
+private:
+    QProcess m_p;
+};
+
+// After a program of `id` (its ProgramId, Holders.h) was killed: on a server
+// its sessions end a moment later, asked of `db`'s server until they have
+// (false when they are still there after `ms`); on data files at once.
+bool ProgramSessionsEnded(const std::shared_ptr<qw::Database>& db, const QString& id, int ms = 60000);
 int WorkerFigure(const QString& out, const QString& word);
 // Two workstations at once: `program` with `argsA` and with `argsB`, both told
 // GO when both are READY. True when both then ended with exit code 0 within

@@ -4,6 +4,7 @@
 // not stored; nothing stored is lost, and once the server is back nothing
 // the window held holds up another workstation, which changes and saves the
 // voucher. With the server there, the logoff frees the voucher with it.
+#include "frame/data/Holders.h"
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/session/Logon.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace qw;
@@ -151,6 +153,10 @@ private Q_SLOTS:
         }
         relay->answerNoNewConnections(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The program has ended here (its event loop did): it holds nothing
+        // any more, whatever it could not free on the way out.
+        const QString leftProgram = ProgramId();
+        PlayProgramEnd();
 
         QCOMPARE(code, 0);   // the program's end (its event loop ended)
         QCOMPARE(port->errors, QStringList());
@@ -175,6 +181,15 @@ private Q_SLOTS:
         qputenv("QW_DATA_SERVER", direct);
         Database::releaseAll();
         QCOMPARE(stored(number), away && changing ? QStringLiteral("locked 6101=100 2101=-100") : before);
+
+        // The server finds the links of the program that left dead (its
+        // probes go unanswered) and ends its sessions, as it does some
+        // seconds after a cable was pulled.
+        QSqlQuery(root->yearDb()->exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                                      "WHERE application_name LIKE ?"),
+                                       {QStringLiteral("%#") + leftProgram}))
+            .finish();
+        QVERIFY(qwtest::ProgramSessionsEnded(root->yearDb(), leftProgram));
 
         // Another workstation changes and saves it: nothing holds it up.
         QProcess other;

@@ -2,7 +2,7 @@
 // record's LOCKFLD and the row naming its holder in LOCKREC go when the edit
 // is saved or cancelled, when the window closes, and with the record its
 // delete removes. One user's window never frees a lock another user holds;
-// the lock of a program that died gives way to ADMIN's take-over.
+// the lock of a program that died passes to the next user.
 #include "frame/data/Query.h"
 #include "frame/session/Globals.h"
 #include "frame/shell/EntryController.h"
@@ -208,7 +208,7 @@ private Q_SLOTS:
         port->answer(1);   // the forced take-over told
         port->answer(1);   // the delete asked
         w.DeleteAc->trigger();
-        QVERIFY(port->saw(QStringLiteral("目前 会计科目建档 正使用中... ADMIN 强制修改!!!")));
+        QVERIFY(port->sawStarting(QStringLiteral("目前 会计科目建档 正使用中... ADMIN 强制修改!!!")));
         QVERIFY2(!Query(db, "ACSBJ").where(Cond::eq("SBJ_NO", "610101")).exists(), qPrintable(port->lastMessage()));
         QCOMPARE(holders(), QStringList{"ACSBJ WANG"});
 
@@ -229,47 +229,33 @@ private Q_SLOTS:
         QVERIFY(!Query(db, "ACSBJ").where(Cond::eq("LOCKFLD", true)).exists());
     }
 
-    // LI's program dies while it edits 6102: its lock stays, WANG is refused
-    // the account, and ADMIN takes the lock over. Once ADMIN's edit ends
-    // nothing of the dead program's lock is left, and WANG edits.
-    void aDeadProgramsLockGivesWayToTheAdministrator()
+    // LI's program dies while it edits 6102: the program that held the
+    // lock has ended for sure, so WANG, the next to edit the account, takes
+    // it without a word; once WANG's edit ends nothing of either lock is left.
+    void aDeadProgramsLockPassesToTheNextUser()
     {
         {
             EditingProgram li(*root, "LI", "ACSBJ", "6102", QStringLiteral("会计科目建档"));
             QCOMPARE(li.reply(), QString("EDITING"));
+            const QString id = li.ask("WHO").section(QLatin1Char(' '), 1);
             li.kill();
+            QVERIFY(qwtest::ProgramSessionsEnded(db, id));
         }
         QCOMPARE(holders(), QStringList{"ACSBJ LI"});
         grantAll(root->companyDb(), "WANG");
         TACSBJFm w;
         QVERIFY(w.entry()->MasterDataSet()->findKey({"6102"}));
-        const QString held = QStringLiteral("目前 会计科目建档 正使用中...");
-
-        CurrentUserName = "WANG";
-        port->clear();
-        w.EditAc->trigger();
-        QCOMPARE(w.entry()->State(), int(StBrowse));
-        QCOMPARE(port->lastMessage(), held);
-
-        CurrentUserName = "ADMIN";
-        port->clear();
-        w.EditAc->trigger();
-        QCOMPARE(w.entry()->State(), int(StEdit));
-        QCOMPARE(port->lastMessage(), held + QStringLiteral(" ADMIN 强制修改!!!"));
-        QCOMPARE(holders(), QStringList{"ACSBJ ADMIN"});
-        port->answer(1);
-        w.CancelAc->trigger();
-        QCOMPARE(holders(), QStringList());
-        QVERIFY(!locked("ACSBJ", "SBJ_NO", "6102"));
 
         CurrentUserName = "WANG";
         port->clear();
         w.EditAc->trigger();
         QCOMPARE(w.entry()->State(), int(StEdit));
+        QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
         QCOMPARE(holders(), QStringList{"ACSBJ WANG"});
         port->answer(1);
         w.CancelAc->trigger();
         QCOMPARE(holders(), QStringList());
+        QVERIFY(!locked("ACSBJ", "SBJ_NO", "6102"));
     }
 };
 

@@ -200,7 +200,7 @@ private Q_SLOTS:
         port->clear();
         QVERIFY(edit(admin));
         if (kind != CommonEntryWindow)   // common entries take no record lock
-            QVERIFY(port->saw(QStringLiteral("目前 凭证作业 正使用中... ADMIN 强制修改!!!")));
+            QVERIFY(port->sawStarting(QStringLiteral("目前 凭证作业 正使用中... ADMIN 强制修改!!!")));
         change(admin, adminChanges, "ADMIN-EDIT");
         QCOMPARE(save(admin), QString());
         change(li, liChanges, "LI-EDIT");

@@ -16,6 +16,8 @@
 #include <QTableView>
 
 #include <QProcess>
+#include "support/WorkerProcess.h"
+
 #include <QtTest>
 
 using namespace qw;
@@ -48,14 +50,13 @@ class TstVoucherStatus : public bookstest::YearCase {
         InsertRow(root->companyDb(), "VGPASS",
                   {{"USER_NAME", "CLERK"}, {"PRIGHTS", QString(250, '1')}, {"RIGHTS1", items}});
     }
-    // Another workstation opens the voucher for editing and keeps it.
+    // Another workstation opens the voucher for editing and keeps it while
+    // the test runs.
+    std::vector<std::unique_ptr<qwtest::LockHoldingProgram>> elsewhere;
     void holdElsewhere(const QString& no)
     {
-        QProcess p;
-        p.start(qEnvironmentVariable("QW_TEST_BIN_DIR") + "/qw_dbworker",
-                {"lock", root->yearDir(), "OTHER", "ACJRN", no});
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.readAllStandardOutput().contains("LOCKED"), "the other workstation did not get the lock");
+        elsewhere.push_back(std::make_unique<qwtest::LockHoldingProgram>(root->yearDir(), "OTHER", "ACJRN", no));
+        QCOMPARE(elsewhere.back()->answer(), QString("LOCKED"));
     }
     QStringList listOf(const QDate& from, const QDate& to)
     {
@@ -83,7 +84,11 @@ private Q_SLOTS:
         addVoucher("260320001", {2026, 3, 20}, false);
         addVoucher("260321001", {2026, 3, 21}, false);
     }
-    void cleanup() { closeYear(); }
+    void cleanup()
+    {
+        elsewhere.clear();
+        closeYear();
+    }
 
     void batchList_data()
     {
