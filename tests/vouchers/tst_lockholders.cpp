@@ -8,6 +8,7 @@
 #include "frame/session/Globals.h"
 #include "support/WorkerProcess.h"
 #include "support_voucherfixture.h"
+#include "support_workstation.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,86 +19,18 @@
 using namespace qw;
 using namespace vouchertest;
 
-namespace {
-
-// A workstation's program, driven line by line. Given a copy of the data
-// root, it sees the copy's files where the data root lies (a mount of its
-// own), as a workstation whose data root is a copy of the shared one.
-class Program {
-public:
-    Program(const QString& root, int year, const QString& computer, const QString& copy = QString())
-    {
-        const QStringList args{root, "CO000001", QString::number(year), computer};
-        if (copy.isEmpty()) {
-            m_p.setProgram(qwtest::WorkerProgram("qw_logon_worker"));
-            m_p.setArguments(args);
-        } else {
-            m_p.setProgram("unshare");
-            m_p.setArguments(QStringList{"--mount", "--propagation", "private", "sh", "-c",
-                                         "mount --bind \"$0\" \"$1\" && exec \"$2\" \"$1\" \"$3\" \"$4\" \"$5\"",
-                                         copy, root, qwtest::WorkerProgram("qw_logon_worker")}
-                             + args.mid(1));
-        }
-        m_p.start();
-    }
-    ~Program() { quit(); }
-    QString reply()
-    {
-        while (!m_p.canReadLine())
-            if (!m_p.waitForReadyRead(120000))
-                return "NO REPLY: " + QString::fromUtf8(m_p.readAllStandardError());
-        return QString::fromUtf8(m_p.readLine()).trimmed();
-    }
-    QString ask(const QString& line)
-    {
-        m_p.write((line + "\n").toUtf8());
-        m_p.waitForBytesWritten(5000);
-        return reply();
-    }
-    bool ready()
-    {
-        if (const QString first = reply(); first != QLatin1String("READY")) {
-            qWarning() << first;
-            return false;
-        }
-        id = ask("WHO").section(QLatin1Char(' '), 1);
-        return !id.isEmpty();
-    }
-    // Killed, or its computer switched off: it frees nothing.
-    void kill()
-    {
-        m_p.kill();
-        m_p.waitForFinished(60000);
-    }
-    QString id;   // the program's (Holders.h)
-    // The user leaves it as the program is left.
-    void quit()
-    {
-        if (m_p.state() == QProcess::NotRunning)
-            return;
-        m_p.write("QUIT\n");
-        m_p.waitForBytesWritten(5000);
-        if (!m_p.waitForFinished(60000))
-            m_p.kill();
-    }
-
-private:
-    QProcess m_p;
-};
-
-} // namespace
 
 class TstLockHolders : public TwoWorkstationsCase {
     Q_OBJECT
 
-    std::vector<std::unique_ptr<Program>> programs;
+    std::vector<std::unique_ptr<LoggedOnProgram>> programs;
 
     // A program logged on as `user` at `computer` (on a copy of the data
     // root when one is given); null when it was refused.
-    Program* loggedOn(const QString& user, const QString& computer, const QString& copy = QString())
+    LoggedOnProgram* loggedOn(const QString& user, const QString& computer, const QString& copy = QString())
     {
-        programs.push_back(std::make_unique<Program>(root->root(), root->year(), computer, copy));
-        Program* p = programs.back().get();
+        programs.push_back(std::make_unique<LoggedOnProgram>(root->root(), root->year(), computer, copy));
+        LoggedOnProgram* p = programs.back().get();
         if (!p->ready()) {
             qWarning() << "no program at" << computer << ":" << p->reply();
             return nullptr;
@@ -140,7 +73,7 @@ class TstLockHolders : public TwoWorkstationsCase {
         return Query(db, "ACSBJ").select({"SBJ_NAME"}).where(Cond::eq("SBJ_NO", account)).scalar().toString().trimmed();
     }
     // Killed; on a server its sessions end a moment after the program.
-    bool killed(Program& p)
+    bool killed(LoggedOnProgram& p)
     {
         p.kill();
         return qwtest::ProgramSessionsEnded(db, p.id);
@@ -178,16 +111,16 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, killed);
-        Program* w1 = loggedOn("WANG", first);
+        LoggedOnProgram* w1 = loggedOn("WANG", first);
         QVERIFY(w1);
-        Program* w2 = loggedOn("LI", second);
+        LoggedOnProgram* w2 = loggedOn("LI", second);
         QVERIFY(w2);
         QCOMPARE(w2->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         if (killed)
             QVERIFY(this->killed(*w1));
         else
             w1->quit();
-        Program* w3 = loggedOn("ZHAO", "PC-B");
+        LoggedOnProgram* w3 = loggedOn("ZHAO", "PC-B");
         QVERIFY(w3);
         const QString refused = w3->ask("EDIT ACSBJ 6102");
         QVERIFY2(refused.startsWith(QStringLiteral("REFUSED 目前 ACSBJ 正使用中... / 使用者 LI (电脑 ")), qPrintable(refused));
@@ -209,10 +142,10 @@ private Q_SLOTS:
     // logon is taken as after a crash.
     void aUserOnlineInAnotherProgramOfTheComputerIsRefused()
     {
-        Program* w1 = loggedOn("LI", "PC-A");
+        LoggedOnProgram* w1 = loggedOn("LI", "PC-A");
         QVERIFY(w1);
-        programs.push_back(std::make_unique<Program>(root->root(), root->year(), "PC-A"));
-        Program& w2 = *programs.back();
+        programs.push_back(std::make_unique<LoggedOnProgram>(root->root(), root->year(), "PC-A"));
+        LoggedOnProgram& w2 = *programs.back();
         QVERIFY(w2.ready());
         QCOMPARE(w2.ask("LOGON LI"), QStringLiteral("REFUSED 该用户已上线  ").trimmed());
         QCOMPARE(badouts(), QStringList());
@@ -227,11 +160,11 @@ private Q_SLOTS:
     // computer that still runs holds (LI's).
     void aFirstLogonClearsOnlyWhatEndedProgramsLeft()
     {
-        Program* dead = loggedOn("WANG", "PC-A");
+        LoggedOnProgram* dead = loggedOn("WANG", "PC-A");
         QVERIFY(dead);
         QCOMPARE(dead->ask("EDIT ACSBJ 6101"), QString("EDITING"));
         QVERIFY(killed(*dead));
-        Program* live = loggedOn("LI", "PC-A");
+        LoggedOnProgram* live = loggedOn("LI", "PC-A");
         QVERIFY(live);
         QCOMPARE(live->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         QCOMPARE(lockedBy("6101"), QString());   // cleared by LI's first logon
@@ -249,11 +182,11 @@ private Q_SLOTS:
     // user, without a word.
     void aKilledProgramsLockPassesToTheNextUser()
     {
-        Program* li = loggedOn("LI", "PC-A");
+        LoggedOnProgram* li = loggedOn("LI", "PC-A");
         QVERIFY(li);
         QCOMPARE(li->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         QVERIFY(killed(*li));
-        Program* wang = loggedOn("WANG", "PC-B");
+        LoggedOnProgram* wang = loggedOn("WANG", "PC-B");
         QVERIFY(wang);
         QCOMPARE(wang->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         QCOMPARE(wang->ask("SAID"), QString("SAID"));
@@ -273,10 +206,10 @@ private Q_SLOTS:
     void anEndedEditFreesOnlyItsOwnLock()
     {
         QFETCH(QString, ending);
-        Program* li = loggedOn("LI", "PC-A");
+        LoggedOnProgram* li = loggedOn("LI", "PC-A");
         QVERIFY(li);
         QCOMPARE(li->ask("EDIT ACSBJ 6102"), QString("EDITING"));
-        Program* admin = loggedOn("ADMIN", "PC-B");
+        LoggedOnProgram* admin = loggedOn("ADMIN", "PC-B");
         QVERIFY(admin);
         QCOMPARE(admin->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         const QString told = admin->ask("SAID");
@@ -287,7 +220,7 @@ private Q_SLOTS:
         const QString ended = li->ask(ending);
         QVERIFY2(ended == "CANCELLED" || ended == "SAVED", qPrintable(ended));
         QCOMPARE(lockedBy("6102"), QString("ADMIN"));
-        Program* wang = loggedOn("WANG", "PC-C");
+        LoggedOnProgram* wang = loggedOn("WANG", "PC-C");
         QVERIFY(wang);
         QVERIFY(wang->ask("EDIT ACSBJ 6102").startsWith(QStringLiteral("REFUSED 目前 ACSBJ 正使用中... / 使用者 ADMIN")));
         QCOMPARE(admin->ask("CANCEL"), QString("CANCELLED"));
@@ -300,11 +233,11 @@ private Q_SLOTS:
     // program of the same computer is refused like any other.
     void theMaintenanceMarkBelongsToItsProgram()
     {
-        Program* li = loggedOn("LI", "PC-A");
+        LoggedOnProgram* li = loggedOn("LI", "PC-A");
         QVERIFY(li);
         QCOMPARE(li->ask("MAINT ON"), QString("MAINT"));
-        programs.push_back(std::make_unique<Program>(root->root(), root->year(), "PC-A"));
-        Program& other = *programs.back();
+        programs.push_back(std::make_unique<LoggedOnProgram>(root->root(), root->year(), "PC-A"));
+        LoggedOnProgram& other = *programs.back();
         QVERIFY(other.ready());
         QCOMPARE(other.ask("LOGON WANG"), QStringLiteral("REFUSED 系统正在执行维护作业，请稍后进入  ").trimmed());
         QCOMPARE(li->ask("MAINT OFF"), QString("MAINT"));
@@ -315,14 +248,14 @@ private Q_SLOTS:
     // nothing of a program of the same computer name that still runs.
     void theAdministratorClearsOnlyWhatEndedProgramsLeft()
     {
-        Program* live = loggedOn("LI", "PC-A");
+        LoggedOnProgram* live = loggedOn("LI", "PC-A");
         QVERIFY(live);
         QCOMPARE(live->ask("EDIT ACSBJ 6102"), QString("EDITING"));
-        Program* dead = loggedOn("WANG", "PC-A");
+        LoggedOnProgram* dead = loggedOn("WANG", "PC-A");
         QVERIFY(dead);
         QCOMPARE(dead->ask("EDIT ACSBJ 6101"), QString("EDITING"));
         QVERIFY(killed(*dead));
-        Program* admin = loggedOn("ADMIN", "PC-B");
+        LoggedOnProgram* admin = loggedOn("ADMIN", "PC-B");
         QVERIFY(admin);
         QCOMPARE(admin->ask("CLEAR"), QStringLiteral("CLEARED 已清除已结束的程式所留下的记录锁定 1 笔、登录标记 1 笔"));
         QCOMPARE(lockedBy("6101"), QString());
@@ -342,17 +275,17 @@ private Q_SLOTS:
         QFile blocker(root->root() + "ONLINE");
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        Program* li = loggedOn("LI", "PC-A");
+        LoggedOnProgram* li = loggedOn("LI", "PC-A");
         QVERIFY(li);
         const QString told = li->ask("SAID");
         QVERIFY2(told.contains(QStringLiteral("无法在")) && told.contains(QStringLiteral("建立本程式的在线标记")),
                  qPrintable(told));
         QCOMPARE(li->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         QVERIFY(killed(*li));
-        Program* wang = loggedOn("WANG", "PC-B");
+        LoggedOnProgram* wang = loggedOn("WANG", "PC-B");
         QVERIFY(wang);
         QVERIFY(wang->ask("EDIT ACSBJ 6102").startsWith(QStringLiteral("REFUSED 目前 ACSBJ 正使用中... / 使用者 LI")));
-        Program* admin = loggedOn("ADMIN", "PC-C");
+        LoggedOnProgram* admin = loggedOn("ADMIN", "PC-C");
         QVERIFY(admin);
         QCOMPARE(admin->ask("EDIT ACSBJ 6102"), QString("EDITING"));
         QCOMPARE(lockedBy("6102"), QString("ADMIN"));
@@ -377,10 +310,10 @@ private Q_SLOTS:
         cp.start("cp", {"-a", QDir::cleanPath(root->root()), QDir::cleanPath(copy)});
         QVERIFY(cp.waitForFinished(60000) && cp.exitCode() == 0);
         const auto removeCopy = qScopeGuard([&copy] { QDir(copy).removeRecursively(); });
-        Program* li = loggedOn("LI", "PC-A");
+        LoggedOnProgram* li = loggedOn("LI", "PC-A");
         QVERIFY(li);
         QCOMPARE(li->ask("EDIT ACSBJ 6102"), QString("EDITING"));
-        Program* wang = loggedOn("WANG", "PC-B", copy);
+        LoggedOnProgram* wang = loggedOn("WANG", "PC-B", copy);
         QVERIFY(wang);
         QVERIFY(wang->ask("EDIT ACSBJ 6102").startsWith(QStringLiteral("REFUSED 目前 ACSBJ 正使用中... / 使用者 LI")));
         QVERIFY(killed(*li));

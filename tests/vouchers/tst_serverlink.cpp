@@ -16,6 +16,7 @@
 #include "masterdata/DepartmentEntry.h"
 #include "support/CutServer.h"
 #include "support_voucherfixture.h"
+#include "support_workstation.h"
 
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -389,6 +390,35 @@ private Q_SLOTS:
                  qPrintable(said));
         QCOMPARE(departments(db), kStored);
         savedAtTheNextF11();
+    }
+
+    // The server restarts while LI's program edits 6102: every session of
+    // every program ends, yet LI's still runs. WANG's program is refused
+    // the account, LI's is present on the server again without a step of
+    // its own, and LI's cancel frees the account for WANG.
+    void aRestartOfTheServerTakesNoRunningProgramsLock()
+    {
+        for (const char* user : {"LI", "WANG"})
+            grantAll(root->companyDb(), user);
+        LoggedOnProgram li(root->root(), root->year(), "PC-A");
+        QVERIFY(li.ready());
+        QCOMPARE(li.ask("LOGON LI"), QString("ON"));
+        QCOMPARE(li.ask("EDIT ACSBJ 6102"), QString("EDITING"));
+        QVERIFY(m_cut.run(QStringLiteral("halt")));
+        QVERIFY(m_cut.resume());
+
+        LoggedOnProgram wang(root->root(), root->year(), "PC-B");
+        QVERIFY(wang.ready());
+        QCOMPARE(wang.ask("LOGON WANG"), QString("ON"));
+        const QString held = QStringLiteral("REFUSED 目前 ACSBJ 正使用中... / 使用者 LI (电脑 PC-A)");
+        QVERIFY(wang.ask("EDIT ACSBJ 6102").startsWith(held));
+        const QString present =
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name LIKE '%#%1'").arg(li.id);
+        QTRY_VERIFY_WITH_TIMEOUT(admin(present) != QLatin1String("0"), 60000);
+        QVERIFY(wang.ask("EDIT ACSBJ 6102").startsWith(held));
+        QCOMPARE(li.ask("CANCEL"), QString("CANCELLED"));
+        QCOMPARE(wang.ask("EDIT ACSBJ 6102"), QString("EDITING"));
+        QCOMPARE(wang.ask("CANCEL"), QString("CANCELLED"));
     }
 };
 
