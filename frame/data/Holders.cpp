@@ -146,6 +146,8 @@ FilePresence makeFilePresence(const QString& root)
         ::unlink(file.constData());
         return p;
     }
+    // Readable by every login user whatever the umask: the others ask it.
+    ::fchmod(fd, 0644);
     p.fd = fd;
     pruneEndedPresences(folder, name);
     return p;

@@ -116,17 +116,16 @@ void takeHolderRow(const std::shared_ptr<Database>& db, const QString& table, qi
                {lockrec::kHolder, OwnHolder(db)}});
 }
 
-// The lock of a row, when `user` of the program `holder` names still holds
-// it: its holder row and its flag go together (in the caller's
-// transaction). Conditional on the holder, so that a lock taken over
-// meanwhile (by "ADMIN", or by another program after this one was taken
-// for ended) is never freed.
-bool freeHeldBy(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, const QString& user,
-                const Cond& holder)
+// The lock of a row, while its holder row is still the one `holder` picks:
+// that row and the flag go together (in the caller's transaction).
+// Conditional on the holder, so that a lock taken over meanwhile (by
+// "ADMIN", or by another program after this one was taken for ended) is
+// never freed.
+bool freeHeldBy(const std::shared_ptr<Database>& db, const QString& table, qint64 rowId, const Cond& holder)
 {
     if (!db->hasTable(lockrec::kTable) || !db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
         return false;
-    const Cond held = holderRowOf(table, rowId) && Cond::eq(lockrec::kUsername, user) && holder;
+    const Cond held = holderRowOf(table, rowId) && holder;
     if (DeleteRows(db, lockrec::kTable, held) == 0)
         return false;
     clearLockFlag(db, table, rowId);
@@ -144,7 +143,8 @@ bool freeLeftByGoneProgram(Table& t)
     if (!h.found || !HolderGone(h.holder, db))
         return false;
     Transaction tx(db);
-    const bool freed = freeHeldBy(db, t.tableName(), t.rowId(), h.user, Cond::eq(lockrec::kHolder, h.holder));
+    const bool freed = freeHeldBy(db, t.tableName(), t.rowId(),
+                                  Cond::eq(lockrec::kHolder, h.holder) && Cond::eq(lockrec::kUsername, h.user));
     tx.commit();
     db->touch();
     return freed;
@@ -182,7 +182,7 @@ int ClearStaleRecordLocks(const std::shared_ptr<Database>& db, const std::functi
         const QString table = rs.text(i, lockrec::kTblName);
         const qint64 row = rs.value(i, lockrec::kRowId).toLongLong();
         const QString user = rs.text(i, lockrec::kUsername);
-        if (freeHeldBy(db, table, row, user, Cond::eq(lockrec::kHolder, mark.holder)))
+        if (freeHeldBy(db, table, row, Cond::eq(lockrec::kHolder, mark.holder) && Cond::eq(lockrec::kUsername, user)))
             ++cleared;
         else if (!db->hasTable(table) || !db->tableDef(table).hasField(kLockField))
             // A holder row of a table gone since: nothing to free but the row.
@@ -255,7 +255,6 @@ struct LeftLock {
     QString folder;
     QString table;
     qint64 rowId = 0;
-    QString user;
 };
 
 std::vector<LeftLock>& leftLocks()
@@ -270,7 +269,7 @@ void LeaveLockHeld(Table& t, qint64 rowId)
 {
     if (rowId <= 0 || !t.hasField(kLockField))
         return;
-    leftLocks().push_back({t.databasePtr()->folder(), t.tableName(), rowId, CurrentUserName});
+    leftLocks().push_back({t.databasePtr()->folder(), t.tableName(), rowId});
 }
 
 bool LocksLeftHeld() { return !leftLocks().empty(); }
@@ -282,7 +281,7 @@ LeftLocksFreed::LeftLocksFreed(const std::shared_ptr<Database>& storedWith)
         if (db != storedWith
             && std::none_of(m_txs.begin(), m_txs.end(), [&db](const auto& tx) { return &tx->database() == db.get(); }))
             m_txs.push_back(storedWith ? std::make_unique<Transaction>(db, storedWith) : std::make_unique<Transaction>(db));
-        freeHeldBy(db, l.table, l.rowId, l.user, ownHolder(db));
+        freeHeldBy(db, l.table, l.rowId, ownHolder(db));
         m_touched.push_back(db);
     }
     m_count = leftLocks().size();
@@ -340,10 +339,10 @@ void FreeRecordLock(const std::shared_ptr<Database>& db, const QString& table, q
     if (!db->hasTable(lockrec::kTable))
         clearLockFlag(db, table, rowId);
     else
-        // Only while this program's user still holds it: also when the
-        // record is gone (its holder row goes here), never a lock another
-        // program holds since.
-        freeHeldBy(db, table, rowId, CurrentUserName, ownHolder(db));
+        // Only while this program still holds it: also when the record is
+        // gone (its holder row goes here), never a lock another program (or
+        // ADMIN's take-over) holds since.
+        freeHeldBy(db, table, rowId, ownHolder(db));
     tx.commit();
     db->touch();
 }

@@ -40,7 +40,7 @@ bool EditUnlock(Table& t);
 // EditUnlock of the row the lock was taken on (its row id), wherever the
 // cursor stands by then.
 bool EditUnlock(Table& t, qint64 lockedRow);
-// Frees the record lock of a row while this program's user holds it: its
+// Frees the record lock of a row while this program holds it: its
 // flag, and its holder row also when the record has been deleted meanwhile
 // (by the delete the lock was taken for, or by another user's). A lock
 // taken over since (by "ADMIN", or by another program) stays.

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include "support/WorkerProcess.h"
+
 #include <QtTest>
 
 using namespace qw;
@@ -410,6 +412,10 @@ private Q_SLOTS:
             return out.contains(what.toUtf8()) ? QString() : QString::fromUtf8(out + worker.readAllStandardError());
         };
         QCOMPARE(said("READY"), QString());
+        worker.write("WHO\n");
+        while (!worker.canReadLine() && worker.waitForReadyRead(60000)) {
+        }
+        const QString id = QString::fromUtf8(worker.readLine()).trimmed().section(QLatin1Char(' '), 1);
         worker.write("YEAREND\n");
         QCOMPARE(said("CARRYING"), QString());
         QCOMPARE(tuser(), kMaintenanceMark);
@@ -419,6 +425,7 @@ private Q_SLOTS:
 
         worker.kill();
         QVERIFY(worker.waitForFinished(30000));
+        QVERIFY(qwtest::ProgramSessionsEnded(root->companyDb(), id));
         QCOMPARE(tuser(), kMaintenanceMark);
         QVERIFY(run() >= 0);
         QVERIFY(port->saw(QStringLiteral("本电脑先前中断的维护作业所留下的维护标记已清除")));
