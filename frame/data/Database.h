@@ -303,13 +303,24 @@ public:
         stallEnds();
         m_gaveUpStep = -1;
         m_unreachedStep = -1;
+        s_serverGivenUp = false;
     }
     // The program gave up waiting for this folder's server in the user's
     // step under way (the wait ran out, or 取消): the waits that step still
     // has (a read after a save, a check) make one short try, shown at once,
     // instead of each waiting anew.
     bool gaveUpThisStep() const { return m_gaveUpStep >= 0 && quint64(m_gaveUpStep) == userSteps(); }
-    void gaveUp() { m_gaveUpStep = qint64(userSteps()); }
+    void gaveUp()
+    {
+        m_gaveUpStep = qint64(userSteps());
+        s_serverGivenUp = true;
+    }
+    // The program gave up waiting for the server (a wait ran out, or 取消)
+    // and has not reached it since: work no step of the user asked for (a
+    // window activated again, as a box closes, reading its lists anew)
+    // starts no wait of its own. The user's next step waits as ever, and
+    // once it reaches the server such work reads again.
+    static bool serverGivenUp() { return s_serverGivenUp; }
     // In the step under way the server could not be reached at all (a new
     // connection or a check of it given up on, or stopped with 取消): the
     // step's further waits end at once, so that the step's waits end within
@@ -465,6 +476,7 @@ private:
     mutable qint64 m_stoppedStep = -1;   // the user's step in which 取消 stopped a wait for an answer
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
+    static inline bool s_serverGivenUp = false;
     bool m_inOpenList = false;
     void enteredTransaction();
     void leftTransaction();
