@@ -502,7 +502,7 @@ private:
         bool markRead = false;
         QString mark;             // the mark's serial, empty when none
         QString error;
-        bool restarted = false;   // the server started again since the old session began
+        bool restarted = false;   // the server started again since the old connection was made
     };
     // The cut in the user's words (a link gone, a wait stopped, a session the
     // server ended), and what became of the server, for a wait of `waitedMs`.
@@ -564,6 +564,9 @@ private:
     // and the settings it was made with, to reach the server again on another.
     qint64 m_backendPid = 0;
     qint64 m_backendStart = 0;
+    // When the server it was made on started (microseconds): a restart
+    // since is told from the server's own start, not by a clock's guess.
+    qint64 m_serverStart = 0;
     std::vector<std::pair<std::string, std::string>> m_connSettings;
     QString m_commitKey;           // this connection's mark of its commits
     bool m_commitMarked = false;

@@ -363,7 +363,8 @@ void Database::connectServer()
         script << QStringLiteral("SET client_connection_check_interval = %1").arg(std::max(1000, limits.giveUpMs / 6));
     if (m_readOnly)
         script << QStringLiteral("SET default_transaction_read_only TO on");
-    script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint "
+    script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint, "
+                             "(extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint "
                              "FROM pg_stat_activity WHERE pid = pg_backend_pid()");
     const bool settingUp = std::exchange(m_settingUp, true);
     const auto setUp = qScopeGuard([this, settingUp] { m_settingUp = settingUp; });
@@ -371,6 +372,7 @@ void Database::connectServer()
     if (session.next()) {
         m_backendPid = session.value(0).toLongLong();
         m_backendStart = session.value(1).toLongLong();
+        m_serverStart = session.value(2).toLongLong();
     }
 }
 

@@ -33,6 +33,7 @@ struct CheckJob {
     std::vector<std::string> keys, values;
     qint64 oldPid = 0;
     qint64 oldStart = 0;
+    qint64 oldServerStart = 0;   // when the server of the old session started
     // The mark's question (empty: none), on the folder's schema.
     std::string schema;
     std::string markKey;
@@ -174,8 +175,9 @@ private:
     Step afterConnect()
     {
         bool ok = false;
-        // When the server itself started: a restart since the old session
-        // began is told as such, a link that came back as that.
+        // When the server itself started: a start other than the one the
+        // old connection was made on is told as a restart, the same one as
+        // a link that came back.
         const QList<QByteArray> started =
             ask("SELECT (extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint", {}, &ok);
         if (!ok && lost())
@@ -295,6 +297,7 @@ Database::CheckJob Database::checkJob(const QString& markKey) const
     }
     job.oldPid = m_backendPid;
     job.oldStart = m_backendStart;
+    job.oldServerStart = m_serverStart;
     if (!markKey.isEmpty()) {
         job.schema = schemaSql(m_schema).toStdString();
         job.markKey = markKey.toStdString();
@@ -323,7 +326,8 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
                 out.markRead = state->markRead;
                 out.mark = state->mark;
                 out.back = !state->refused && state->error.isEmpty();
-                out.restarted = job.oldStart > 0 && state->serverStarted > job.oldStart;
+                out.restarted = job.oldServerStart > 0 && state->serverStarted > 0
+                             && state->serverStarted != job.oldServerStart;
                 if (out.back && self)
                     self->serverReached();
                 return out;
