@@ -296,11 +296,38 @@ public:
     }
     void stallSince(qint64 at);
     void stallEnds() { m_stallSince = -1; }
+    // How long the user's step under way has waited for this folder's
+    // server in all, from the first moment of its first wait since the
+    // server last said anything: what the words of a wait that ended tell
+    // (a statement the server was seen at work on counts in it, which
+    // stalledMs() does not).
+    qint64 waitedMs() const
+    {
+        return m_waitSince < 0 || m_waitStep != userSteps() ? 0 : monotonicMs() - m_waitSince;
+    }
+    // Those seconds, as the words of a wait say them: at least `alsoMs`
+    // (a wait's own clock).
+    qint64 waitedSeconds(qint64 alsoMs = 0) const { return (std::max({waitedMs(), stalledMs(), alsoMs}) + 500) / 1000; }
+    // A wait for the server began at `at` (a statement it is at work on
+    // too): counted in waitedMs().
+    void waitingSince(qint64 at)
+    {
+        if (m_waitSince < 0 || m_waitStep != userSteps()) {
+            m_waitSince = at;
+            m_waitStep = userSteps();
+        }
+    }
+    // The server said something on this folder's link.
+    void heardFrom()
+    {
+        stallEnds();
+        m_waitSince = -1;
+    }
     // A new connection was made, or the server answered a check: its waits
     // in this step are waits again.
     void serverReached()
     {
-        stallEnds();
+        heardFrom();
         m_gaveUpStep = -1;
         m_unreachedStep = -1;
         s_serverGivenUp = false;
@@ -474,6 +501,7 @@ private:
     mutable int m_lossDoubt = 0;       // ServerLink::Doubt: why the server could not be asked meanwhile
     mutable QString m_lossDoubtText;
     mutable qint64 m_stoppedStep = -1;   // the user's step in which 取消 stopped a wait for an answer
+    mutable quint64 m_losses = 0;        // counts the losses of the link recorded so (a loss now is told as this one)
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
     static inline bool s_serverGivenUp = false;
@@ -592,6 +620,8 @@ private:
     int m_turnFd = -1;   // the held place in the queue of writers
     qint64 m_stallSince = -1;   // monotonicMs() since the server has said nothing; -1 while it answers
     quint64 m_stallStep = 0;    // ... in the user's step counted so
+    qint64 m_waitSince = -1;    // monotonicMs() since the step waits for the server (waitedMs)
+    quint64 m_waitStep = 0;
     qint64 m_gaveUpStep = -1;   // the user's step in which the waits for it were given up
     qint64 m_unreachedStep = -1;   // ... in which it could not be reached at all
     // Counts the times the program went idle waiting for the user.

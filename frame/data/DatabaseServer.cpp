@@ -327,7 +327,7 @@ void Database::connectServer()
         m_connectFailure = ConnectFailure::NoAnswer;
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未回应; 请确认伺服器已启动及网路正常")
                            .arg(m_server)
-                           .arg(waitLimits().giveUpMs / 1000),
+                           .arg(waitedSeconds()),
                        opened.error);
     }
     const int version = opened.link->serverVersion();
@@ -412,7 +412,7 @@ void Database::reconnectIfLost(bool forSave)
     } catch (const EDbError& e) {
         forSave = forSave || SaveUnderWay::any();
         const QString where = QDir::toNativeSeparators(m_folder);
-        const int waited = std::max<qint64>(waitLimits().giveUpMs, stalledMs()) / 1000;
+        const qint64 waited = waitedSeconds();
         // The user stopped the wait this step began with: what follows it
         // (a short try) is no wait the user sat through.
         const bool stopped = m_connectFailure == ConnectFailure::Cancelled
@@ -556,7 +556,7 @@ void Database::commitOnServer()
             QString why;
             QString mark;
             ServerCheck check;
-            qint64 waited = stalledMs();
+            qint64 waited = 0;
             CommitOutcome outcome = CommitOutcome::NotCommitted;
             if (m_readOnly) {
                 outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
@@ -567,7 +567,7 @@ void Database::commitOnServer()
                                       QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
                                       this);
                 check = checkServer(wait);
-                waited = std::max(waited, wait.elapsed());
+                waited = std::max({waitedMs(), stalledMs(), wait.elapsed()});
             }
             const QString where = QDir::toNativeSeparators(m_folder);
             switch (outcome) {
@@ -1079,6 +1079,7 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
                            || has("could not receive data") || has("connection")));
     if (lost) {
         if (!m_lost) {
+            ++m_losses;
             m_lossKind = int(m_link && m_link->loss() != ServerLink::Loss::None ? m_link->loss()
                                                                                 : ServerLink::Loss::Broken);
             m_lossCode = code;

@@ -361,7 +361,7 @@ Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 
     if (markRead)
         return mark == QString::number(serial) ? Database::CommitOutcome::Committed
                                                 : Database::CommitOutcome::NotCommitted;
-    const qint64 waited = std::max<qint64>(Database::waitLimits().giveUpMs, waitedMs) / 1000;
+    const qint64 waited = (waitedMs + 500) / 1000;
     if (cancelled)
         *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
     else if (oldSessionLeft)
@@ -393,7 +393,7 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
     // that went on running ends the old session's transaction either way.
     const CheckJob job = checkJob(key);
     ServerCheck c;
-    qint64 waited = stalledMs();
+    qint64 waited = 0;
     {
         // Also after 取消 in the wait for the answer: a server that is there
         // says at once what it did.
@@ -401,7 +401,7 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
                               QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."),
                               this);
         c = runCheck(job, wait, this);
-        waited = std::max(waited, wait.elapsed());
+        waited = std::max({this->waitedMs(), stalledMs(), wait.elapsed()});
     }
     *check = c;
     *waitedMs = waited;
@@ -489,15 +489,14 @@ QString Database::afterCutWords(const ServerCheck& c, qint64 waitedMs) const
         return QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
     if (c.cancelled)
         return QStringLiteral("请确认伺服器及网路正常后再存档一次");
-    return QStringLiteral("等候 %1 秒后伺服器仍未恢复, 请确认伺服器及网路正常后再存档一次")
-        .arg(std::max<qint64>(waitLimits().giveUpMs, waitedMs) / 1000);
+    return QStringLiteral("等候 %1 秒后伺服器仍未恢复, 请确认伺服器及网路正常后再存档一次").arg((waitedMs + 500) / 1000);
 }
 
 void Database::failLostSave(const QString& detail)
 {
     if (!m_lossTold) {
         ServerCheck c;
-        qint64 waited = stalledMs();
+        qint64 waited = 0;
         {
             TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
                                   QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
@@ -506,7 +505,7 @@ void Database::failLostSave(const QString& detail)
             m_quietLoss = true;
             c = checkServer(wait);
             m_quietLoss = quiet;
-            waited = std::max(waited, wait.elapsed());
+            waited = std::max({waitedMs(), stalledMs(), wait.elapsed()});
         }
         m_lossTold = true;
         m_lossServerBack = c.back;

@@ -285,7 +285,7 @@ public:
     void heard()
     {
         m_quietSince = -1;
-        m_link.m_db.stallEnds();
+        m_link.m_db.heardFrom();
         m_probe.reset();
         m_working = false;
         m_idleLooks = 0;
@@ -300,6 +300,7 @@ public:
         const qint64 now = Database::monotonicMs();
         if (m_quietSince < 0)
             m_quietSince = now;
+        db.waitingSince(m_quietSince);
         if (!m_working)
             db.stallSince(m_quietSince);
         const Database::WaitLimits limits = Database::waitLimits();
