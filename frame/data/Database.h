@@ -511,6 +511,10 @@ private:
     void waitForServerTurn();
     // Who holds the folder's save lock, as the others' message tells it.
     QString saveLockHolder();
+    // Those words of a session holding others up (its program's name, its
+    // user, its state and the seconds since it changed); `save`: it holds a
+    // save. Empty when nothing is known of it.
+    static QString holderWords(const QString& app, const QString& user, const QString& state, qint64 still, bool save);
     // COMMIT on the server; EDbError unless the server committed.
     void commitOnServer();
     // A transaction that wrote marks its commit, just before COMMIT, as its

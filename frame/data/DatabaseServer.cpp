@@ -1112,15 +1112,21 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
         words = QStringLiteral("资料为唯读, 不能写入: %1").arg(QDir::toNativeSeparators(m_folder + serverMarkerFileName()));
     else if (code == QLatin1String("53100"))
         words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
-    else if (code == QLatin1String("55P03"))
-        // A read held up (a report) saves nothing: it says it could not read.
-        words = (m_depth > 0 || SaveUnderWay::any()
-                     ? inWorkWords(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "))
-                           + QStringLiteral("请确认其它工作站没有停在存档中, 稍后再试")
-                 : m_reading ? QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未能读取; 请稍后再试")
-                             : QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 这项工作未完成; 请稍后再试"))
+    else if (code == QLatin1String("55P03")) {
+        // A read held up (a report) saves nothing: it says it could not
+        // read. Server and network are fine: the one holding it is named,
+        // as the server named it during the wait.
+        const bool save = m_depth > 0 || SaveUnderWay::any();
+        QString holder = m_link ? m_link->lockHolder() : QString();
+        if (holder.isEmpty())
+            holder = save ? QStringLiteral("请确认其它工作站没有停在存档中, 稍后再试") : QStringLiteral("请稍后再试");
+        words = (save ? inWorkWords(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "))
+                 : m_reading ? QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未能读取; ")
+                             : QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 这项工作未完成; "))
                     .arg(where)
-                    .arg(waitLimits().giveUpMs / 1000);
+                    .arg(waitLimits().giveUpMs / 1000)
+              + holder;
+    }
     else if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         words = QStringLiteral("资料目录 %1 正被其它工作站使用, 请稍后再试").arg(where);
     else if (code == QLatin1String("42501") || code.startsWith(QLatin1String("28")))

@@ -595,18 +595,26 @@ QString Database::saveLockHolder()
     } catch (const QwError&) {
         return QString();   // the plain words then
     }
+    return holderWords(app, user, state, still, true);
+}
+
+QString Database::holderWords(const QString& app, const QString& user, const QString& state, qint64 still, bool save)
+{
     if (app.isEmpty() && user.isEmpty())
         return QString();
     const QString who = app.startsWith(QLatin1String("qiwu@"))
                             ? QStringLiteral("工作站 %1").arg(QString::fromUtf8(QByteArray::fromPercentEncoding(app.mid(5).toLatin1())))
                             : QStringLiteral("资料库连线 %1").arg(app.isEmpty() ? QStringLiteral("(未具名)") : app);
     QString text = QStringLiteral("占用者: %1 (资料库使用者 %2)").arg(who, user);
+    const QString work = save ? QStringLiteral("存档") : QStringLiteral("工作");
     if (state == QLatin1String("idle in transaction") && still >= 0)
-        text += QStringLiteral(", 它的存档已停顿 %1 秒 (工作站当机或网路中断?); 伺服器会在它停顿满 %2 秒时结束它, 届时再存档一次")
+        text += QStringLiteral(", 它的%1已停顿 %2 秒 (工作站当机或网路中断?); 伺服器会在它停顿满 %3 秒时结束它, 届时再%4一次")
+                    .arg(work)
                     .arg(still)
-                    .arg(waitLimits().idleInSaveMs / 1000);
+                    .arg(waitLimits().idleInSaveMs / 1000)
+                    .arg(save ? QStringLiteral("存档") : QStringLiteral("试"));
     else
-        text += QStringLiteral(", 存档进行中; 请稍后再试");
+        text += QStringLiteral(", %1进行中; 请稍后再试").arg(work);
     return text;
 }
 

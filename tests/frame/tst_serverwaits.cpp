@@ -514,14 +514,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a query, as reports read") << "query" << QStringLiteral("资料未能读取");
-        QTest::newRow("a table, as windows read") << "table" << QStringLiteral("资料未能读取");
-        QTest::newRow("a save's first read") << "save" << QStringLiteral("资料未存档");
+        QTest::addColumn<QString>("holder");   // what is said of the one holding it
+        const QString stopped = QStringLiteral("占用者: 工作站 PC-A (资料库使用者 qw), 它的%1已停顿 ");
+        QTest::newRow("a query, as reports read") << "query" << QStringLiteral("资料未能读取") << stopped.arg("工作");
+        QTest::newRow("a table, as windows read") << "table" << QStringLiteral("资料未能读取") << stopped.arg("工作");
+        QTest::newRow("a save's first read") << "save" << QStringLiteral("资料未存档") << stopped.arg("存档");
     }
     void readHeldUpByAnotherWorkstationSaysItCouldNotRead()
     {
         QFETCH(QString, reader);
         QFETCH(QString, said);
+        QFETCH(QString, holder);
         const std::shared_ptr<Database> db = root->companyDb();
         QSqlQuery current = db->exec(QStringLiteral("SELECT current_schema()"));
         const QString schema = current.next() ? current.value(0).toString().replace("\"", "\"\"") : QString();
@@ -549,6 +552,11 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("被其它工作站占用超过 1 秒")) && message.contains(said), qPrintable(message));
         if (reader != "save")
             QVERIFY2(!message.contains(QStringLiteral("存档")), qPrintable(message));
+        // Who holds it, as the server named it during the wait; the server
+        // and the network are fine, and the message does not say otherwise.
+        QVERIFY2(message.contains(holder), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("伺服器及网路")) && !message.contains(QStringLiteral("伺服器已启动")),
+                 qPrintable(message));
     }
 
     // A wait that ran out by itself says that the server did not come back
