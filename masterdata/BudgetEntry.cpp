@@ -5,6 +5,7 @@
 #include "frame/rules/AppErrors.h"
 #include "frame/catalogue/CatalogueMasterData.h"
 #include "frame/session/Globals.h"
+#include "frame/data/Database.h"
 #include "frame/data/Query.h"
 #include "frame/data/RecordLocks.h"
 #include "frame/data/ShownWrites.h"
@@ -222,7 +223,8 @@ void BudgetEntryController::reload()
 
 void BudgetEntryController::RefreshAccounts()
 {
-    if (State() == StBrowse && m_accounts->isOpen())
+    // Not while the server is given up on: no wait of its own.
+    if (State() == StBrowse && m_accounts->isOpen() && !Database::serverGivenUp())
         reload();
 }
 

@@ -56,7 +56,8 @@ public:
     void AccountPrior();
     void AccountNext();
     void AccountLast();
-    // Activation: the accounts read again while browsing.
+    // Activation: the accounts read again while browsing (not while the
+    // server is given up on).
     void RefreshAccounts();
 
     // Set by the window: the copy dialog, and the yearly budget dialog

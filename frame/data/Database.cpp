@@ -564,6 +564,7 @@ template <class Step>
 auto Database::serverStep(const QString& sql, Step&& step) -> decltype(step())
 {
     const bool rerun = m_depth == 0 && readsOnly(sql);
+    const quint64 lossesBefore = m_losses;
     // A failure on the way is told as a read's, not a save's.
     struct Reading {
         bool& now;
@@ -575,7 +576,9 @@ auto Database::serverStep(const QString& sql, Step&& step) -> decltype(step())
     } catch (const ESaveCut&) {
         throw;
     } catch (const EDbError& e) {
-        if (m_depth > 0 || !m_lost)
+        // A link lost before this statement went (a new connection that
+        // could not be made) is told in the words of that wait.
+        if (m_depth > 0 || !m_lost || m_losses == lossesBefore)
             throw;
         const QString where = QDir::toNativeSeparators(m_folder);
         if (m_lossKind == int(ServerLink::Loss::Cancelled))
@@ -1569,6 +1572,7 @@ void Database::stallSince(qint64 at)
         m_stallSince = at;
         m_stallStep = userSteps();
     }
+    waitingSince(at);
 }
 
 qint64 Database::monotonicMs()

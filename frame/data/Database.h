@@ -296,20 +296,58 @@ public:
     }
     void stallSince(qint64 at);
     void stallEnds() { m_stallSince = -1; }
+    // How long the user's step under way has waited for this folder's
+    // server in all, from the first moment of its first wait since the
+    // server last said anything: what the words of a wait that ended tell
+    // (a statement the server was seen at work on counts in it, which
+    // stalledMs() does not).
+    qint64 waitedMs() const
+    {
+        return m_waitSince < 0 || m_waitStep != userSteps() ? 0 : monotonicMs() - m_waitSince;
+    }
+    // Those seconds, as the words of a wait say them: at least `alsoMs`
+    // (a wait's own clock).
+    qint64 waitedSeconds(qint64 alsoMs = 0) const { return (std::max({waitedMs(), stalledMs(), alsoMs}) + 500) / 1000; }
+    // A wait for the server began at `at` (a statement it is at work on
+    // too): counted in waitedMs().
+    void waitingSince(qint64 at)
+    {
+        if (m_waitSince < 0 || m_waitStep != userSteps()) {
+            m_waitSince = at;
+            m_waitStep = userSteps();
+        }
+    }
+    // The server said something on this folder's link.
+    void heardFrom()
+    {
+        stallEnds();
+        m_waitSince = -1;
+    }
     // A new connection was made, or the server answered a check: its waits
     // in this step are waits again.
     void serverReached()
     {
-        stallEnds();
+        heardFrom();
         m_gaveUpStep = -1;
         m_unreachedStep = -1;
+        s_serverGivenUp = false;
     }
     // The program gave up waiting for this folder's server in the user's
     // step under way (the wait ran out, or 取消): the waits that step still
     // has (a read after a save, a check) make one short try, shown at once,
     // instead of each waiting anew.
     bool gaveUpThisStep() const { return m_gaveUpStep >= 0 && quint64(m_gaveUpStep) == userSteps(); }
-    void gaveUp() { m_gaveUpStep = qint64(userSteps()); }
+    void gaveUp()
+    {
+        m_gaveUpStep = qint64(userSteps());
+        s_serverGivenUp = true;
+    }
+    // The program gave up waiting for the server (a wait ran out, or 取消)
+    // and has not reached it since: work no step of the user asked for (a
+    // window activated again, as a box closes, reading its lists anew)
+    // starts no wait of its own. The user's next step waits as ever, and
+    // once it reaches the server such work reads again.
+    static bool serverGivenUp() { return s_serverGivenUp; }
     // In the step under way the server could not be reached at all (a new
     // connection or a check of it given up on, or stopped with 取消): the
     // step's further waits end at once, so that the step's waits end within
@@ -472,14 +510,20 @@ private:
     mutable int m_lossDoubt = 0;       // ServerLink::Doubt: why the server could not be asked meanwhile
     mutable QString m_lossDoubtText;
     mutable qint64 m_stoppedStep = -1;   // the user's step in which 取消 stopped a wait for an answer
+    mutable quint64 m_losses = 0;        // counts the losses of the link recorded so (a loss now is told as this one)
     // Connections in an outermost transaction on a server (keepOthersAwake).
     static inline int s_openOnServer = 0;
+    static inline bool s_serverGivenUp = false;
     bool m_inOpenList = false;
     void enteredTransaction();
     void leftTransaction();
     void waitForServerTurn();
     // Who holds the folder's save lock, as the others' message tells it.
     QString saveLockHolder();
+    // Those words of a session holding others up (its program's name, its
+    // user, its state and the seconds since it changed); `save`: it holds a
+    // save. Empty when nothing is known of it.
+    static QString holderWords(const QString& app, const QString& user, const QString& state, qint64 still, bool save);
     // COMMIT on the server; EDbError unless the server committed.
     void commitOnServer();
     // A transaction that wrote marks its commit, just before COMMIT, as its
@@ -499,7 +543,7 @@ private:
         bool markRead = false;
         QString mark;             // the mark's serial, empty when none
         QString error;
-        bool restarted = false;   // the server started again since the old session began
+        bool restarted = false;   // the server started again since the old connection was made
     };
     // The cut in the user's words (a link gone, a wait stopped, a session the
     // server ended), and what became of the server, for a wait of `waitedMs`.
@@ -562,6 +606,9 @@ private:
     // and the settings it was made with, to reach the server again on another.
     qint64 m_backendPid = 0;
     qint64 m_backendStart = 0;
+    // When the server it was made on started (microseconds): a restart
+    // since is told from the server's own start, not by a clock's guess.
+    qint64 m_serverStart = 0;
     std::vector<std::pair<std::string, std::string>> m_connSettings;
     QString m_commitKey;           // this connection's mark of its commits
     bool m_commitMarked = false;
@@ -587,6 +634,8 @@ private:
     int m_turnFd = -1;   // the held place in the queue of writers
     qint64 m_stallSince = -1;   // monotonicMs() since the server has said nothing; -1 while it answers
     quint64 m_stallStep = 0;    // ... in the user's step counted so
+    qint64 m_waitSince = -1;    // monotonicMs() since the step waits for the server (waitedMs)
+    quint64 m_waitStep = 0;
     qint64 m_gaveUpStep = -1;   // the user's step in which the waits for it were given up
     qint64 m_unreachedStep = -1;   // ... in which it could not be reached at all
     // Counts the times the program went idle waiting for the user.

@@ -328,7 +328,7 @@ void Database::connectServer()
         m_connectFailure = ConnectFailure::NoAnswer;
         throw EDbError(QStringLiteral("无法连线资料库伺服器 (%1): 等候 %2 秒后伺服器仍未回应; 请确认伺服器已启动及网路正常")
                            .arg(m_server)
-                           .arg(waitLimits().giveUpMs / 1000),
+                           .arg(waitedSeconds()),
                        opened.error);
     }
     const int version = opened.link->serverVersion();
@@ -364,7 +364,8 @@ void Database::connectServer()
         script << QStringLiteral("SET client_connection_check_interval = %1").arg(std::max(1000, limits.giveUpMs / 6));
     if (m_readOnly)
         script << QStringLiteral("SET default_transaction_read_only TO on");
-    script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint "
+    script << QStringLiteral("SELECT pg_backend_pid(), (extract(epoch FROM backend_start) * 1000000)::bigint, "
+                             "(extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint "
                              "FROM pg_stat_activity WHERE pid = pg_backend_pid()");
     const bool settingUp = std::exchange(m_settingUp, true);
     const auto setUp = qScopeGuard([this, settingUp] { m_settingUp = settingUp; });
@@ -372,6 +373,7 @@ void Database::connectServer()
     if (session.next()) {
         m_backendPid = session.value(0).toLongLong();
         m_backendStart = session.value(1).toLongLong();
+        m_serverStart = session.value(2).toLongLong();
     }
 }
 
@@ -435,7 +437,7 @@ void Database::reconnectIfLost(bool forSave)
     } catch (const EDbError& e) {
         forSave = forSave || SaveUnderWay::any();
         const QString where = QDir::toNativeSeparators(m_folder);
-        const int waited = std::max<qint64>(waitLimits().giveUpMs, stalledMs()) / 1000;
+        const qint64 waited = waitedSeconds();
         // The user stopped the wait this step began with: what follows it
         // (a short try) is no wait the user sat through.
         const bool stopped = m_connectFailure == ConnectFailure::Cancelled
@@ -579,7 +581,7 @@ void Database::commitOnServer()
             QString why;
             QString mark;
             ServerCheck check;
-            qint64 waited = stalledMs();
+            qint64 waited = 0;
             CommitOutcome outcome = CommitOutcome::NotCommitted;
             if (m_readOnly) {
                 outcome = CommitOutcome::Committed;   // a connection that cannot write has nothing to lose
@@ -590,7 +592,7 @@ void Database::commitOnServer()
                                       QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
                                       this);
                 check = checkServer(wait);
-                waited = std::max(waited, wait.elapsed());
+                waited = std::max({waitedMs(), stalledMs(), wait.elapsed()});
             }
             const QString where = QDir::toNativeSeparators(m_folder);
             switch (outcome) {
@@ -1102,6 +1104,7 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
                            || has("could not receive data") || has("connection")));
     if (lost) {
         if (!m_lost) {
+            ++m_losses;
             m_lossKind = int(m_link && m_link->loss() != ServerLink::Loss::None ? m_link->loss()
                                                                                 : ServerLink::Loss::Broken);
             m_lossCode = code;
@@ -1134,15 +1137,21 @@ void Database::failOnServer(const QSqlError& error, const QString& table) const
         words = QStringLiteral("资料为唯读, 不能写入: %1").arg(QDir::toNativeSeparators(m_folder + serverMarkerFileName()));
     else if (code == QLatin1String("53100"))
         words = QStringLiteral("资料库伺服器磁碟空间已满, 资料未能写入 %1").arg(where);
-    else if (code == QLatin1String("55P03"))
-        // A read held up (a report) saves nothing: it says it could not read.
-        words = (m_depth > 0 || SaveUnderWay::any()
-                     ? inWorkWords(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "))
-                           + QStringLiteral("请确认其它工作站没有停在存档中, 稍后再试")
-                 : m_reading ? QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未能读取; 请稍后再试")
-                             : QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 这项工作未完成; 请稍后再试"))
+    else if (code == QLatin1String("55P03")) {
+        // A read held up (a report) saves nothing: it says it could not
+        // read. Server and network are fine: the one holding it is named,
+        // as the server named it during the wait.
+        const bool save = m_depth > 0 || SaveUnderWay::any();
+        QString holder = m_link ? m_link->lockHolder() : QString();
+        if (holder.isEmpty())
+            holder = save ? QStringLiteral("请确认其它工作站没有停在存档中, 稍后再试") : QStringLiteral("请稍后再试");
+        words = (save ? inWorkWords(QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未存档; "))
+                 : m_reading ? QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 资料未能读取; ")
+                             : QStringLiteral("资料目录 %1 被其它工作站占用超过 %2 秒, 这项工作未完成; "))
                     .arg(where)
-                    .arg(waitLimits().giveUpMs / 1000);
+                    .arg(waitLimits().giveUpMs / 1000)
+              + holder;
+    }
     else if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         words = QStringLiteral("资料目录 %1 正被其它工作站使用, 请稍后再试").arg(where);
     else if (code == QLatin1String("42501") || code.startsWith(QLatin1String("28")))

@@ -33,6 +33,7 @@ struct CheckJob {
     std::vector<std::string> keys, values;
     qint64 oldPid = 0;
     qint64 oldStart = 0;
+    qint64 oldServerStart = 0;   // when the server of the old session started
     // The mark's question (empty: none), on the folder's schema.
     std::string schema;
     std::string markKey;
@@ -174,8 +175,9 @@ private:
     Step afterConnect()
     {
         bool ok = false;
-        // When the server itself started: a restart since the old session
-        // began is told as such, a link that came back as that.
+        // When the server itself started: a start other than the one the
+        // old connection was made on is told as a restart, the same one as
+        // a link that came back.
         const QList<QByteArray> started =
             ask("SELECT (extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint", {}, &ok);
         if (!ok && lost())
@@ -295,6 +297,7 @@ Database::CheckJob Database::checkJob(const QString& markKey) const
     }
     job.oldPid = m_backendPid;
     job.oldStart = m_backendStart;
+    job.oldServerStart = m_serverStart;
     if (!markKey.isEmpty()) {
         job.schema = schemaSql(m_schema).toStdString();
         job.markKey = markKey.toStdString();
@@ -323,7 +326,8 @@ Database::ServerCheck Database::runCheck(const CheckJob& job, TurnWaitProgress& 
                 out.markRead = state->markRead;
                 out.mark = state->mark;
                 out.back = !state->refused && state->error.isEmpty();
-                out.restarted = job.oldStart > 0 && state->serverStarted > job.oldStart;
+                out.restarted = job.oldServerStart > 0 && state->serverStarted > 0
+                             && state->serverStarted != job.oldServerStart;
                 if (out.back && self)
                     self->serverReached();
                 return out;
@@ -357,7 +361,7 @@ Database::CommitOutcome markOutcome(bool markRead, const QString& mark, quint64 
     if (markRead)
         return mark == QString::number(serial) ? Database::CommitOutcome::Committed
                                                 : Database::CommitOutcome::NotCommitted;
-    const qint64 waited = std::max<qint64>(Database::waitLimits().giveUpMs, waitedMs) / 1000;
+    const qint64 waited = (waitedMs + 500) / 1000;
     if (cancelled)
         *unknownWhy = QStringLiteral("已停止等候伺服器恢复");
     else if (oldSessionLeft)
@@ -389,7 +393,7 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
     // that went on running ends the old session's transaction either way.
     const CheckJob job = checkJob(key);
     ServerCheck c;
-    qint64 waited = stalledMs();
+    qint64 waited = 0;
     {
         // Also after 取消 in the wait for the answer: a server that is there
         // says at once what it did.
@@ -397,7 +401,7 @@ Database::CommitOutcome Database::lostCommitOutcome(const QString& key, quint64 
                               QStringLiteral("与资料库伺服器的连线中断, 等候伺服器恢复以确认存档是否完成, 已等候 %1 秒..."),
                               this);
         c = runCheck(job, wait, this);
-        waited = std::max(waited, wait.elapsed());
+        waited = std::max({this->waitedMs(), stalledMs(), wait.elapsed()});
     }
     *check = c;
     *waitedMs = waited;
@@ -485,15 +489,14 @@ QString Database::afterCutWords(const ServerCheck& c, qint64 waitedMs) const
         return QStringLiteral("伺服器拒绝了此工作站的连线 (%1)").arg(c.error);
     if (c.cancelled)
         return QStringLiteral("请确认伺服器及网路正常后再存档一次");
-    return QStringLiteral("等候 %1 秒后伺服器仍未恢复, 请确认伺服器及网路正常后再存档一次")
-        .arg(std::max<qint64>(waitLimits().giveUpMs, waitedMs) / 1000);
+    return QStringLiteral("等候 %1 秒后伺服器仍未恢复, 请确认伺服器及网路正常后再存档一次").arg((waitedMs + 500) / 1000);
 }
 
 void Database::failLostSave(const QString& detail)
 {
     if (!m_lossTold) {
         ServerCheck c;
-        qint64 waited = stalledMs();
+        qint64 waited = 0;
         {
             TurnWaitProgress wait(waitLimits(), QStringLiteral("等候资料库伺服器"),
                                   QStringLiteral("与资料库伺服器的连线中断, 存档未完成; 等候伺服器恢复, 已等候 %1 秒..."),
@@ -502,7 +505,7 @@ void Database::failLostSave(const QString& detail)
             m_quietLoss = true;
             c = checkServer(wait);
             m_quietLoss = quiet;
-            waited = std::max(waited, wait.elapsed());
+            waited = std::max({waitedMs(), stalledMs(), wait.elapsed()});
         }
         m_lossTold = true;
         m_lossServerBack = c.back;
@@ -592,6 +595,11 @@ QString Database::saveLockHolder()
     } catch (const QwError&) {
         return QString();   // the plain words then
     }
+    return holderWords(app, user, state, still, true);
+}
+
+QString Database::holderWords(const QString& app, const QString& user, const QString& state, qint64 still, bool save)
+{
     if (app.isEmpty() && user.isEmpty())
         return QString();
     const QString who = app.startsWith(QLatin1String("qiwu@"))
@@ -599,12 +607,15 @@ QString Database::saveLockHolder()
                                   QByteArray::fromPercentEncoding(app.mid(5).section(QLatin1Char('#'), 0, 0).toLatin1())))
                             : QStringLiteral("资料库连线 %1").arg(app.isEmpty() ? QStringLiteral("(未具名)") : app);
     QString text = QStringLiteral("占用者: %1 (资料库使用者 %2)").arg(who, user);
+    const QString work = save ? QStringLiteral("存档") : QStringLiteral("工作");
     if (state == QLatin1String("idle in transaction") && still >= 0)
-        text += QStringLiteral(", 它的存档已停顿 %1 秒 (工作站当机或网路中断?); 伺服器会在它停顿满 %2 秒时结束它, 届时再存档一次")
+        text += QStringLiteral(", 它的%1已停顿 %2 秒 (工作站当机或网路中断?); 伺服器会在它停顿满 %3 秒时结束它, 届时再%4一次")
+                    .arg(work)
                     .arg(still)
-                    .arg(waitLimits().idleInSaveMs / 1000);
+                    .arg(waitLimits().idleInSaveMs / 1000)
+                    .arg(save ? QStringLiteral("存档") : QStringLiteral("试"));
     else
-        text += QStringLiteral(", 存档进行中; 请稍后再试");
+        text += QStringLiteral(", %1进行中; 请稍后再试").arg(work);
     return text;
 }
 

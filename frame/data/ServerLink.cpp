@@ -266,7 +266,11 @@ QByteArray ServerLink::numbered(const QString& sql, int* count)
 // way: what it last said stands.
 class ServerLink::AnswerWait {
 public:
-    AnswerWait(ServerLink& link, bool commit) : m_link(link), m_commit(commit) { m_clock.start(); }
+    AnswerWait(ServerLink& link, bool commit) : m_link(link), m_commit(commit)
+    {
+        m_clock.start();
+        m_link.m_lockHolder.clear();
+    }
     ~AnswerWait()
     {
         if (m_shown)
@@ -285,7 +289,7 @@ public:
     void heard()
     {
         m_quietSince = -1;
-        m_link.m_db.stallEnds();
+        m_link.m_db.heardFrom();
         m_probe.reset();
         m_working = false;
         m_idleLooks = 0;
@@ -300,6 +304,7 @@ public:
         const qint64 now = Database::monotonicMs();
         if (m_quietSince < 0)
             m_quietSince = now;
+        db.waitingSince(m_quietSince);
         if (!m_working)
             db.stallSince(m_quietSince);
         const Database::WaitLimits limits = Database::waitLimits();
@@ -309,7 +314,7 @@ public:
         }
         probe(now);
         if (m_shown) {
-            StepProgress(line().arg(m_clock.elapsed() / 1000));
+            StepProgress(line(m_clock.elapsed() / 1000));
             if (ProgressCancelled()) {
                 m_loss = Loss::Cancelled;
                 cancelOnServer();
@@ -326,7 +331,7 @@ public:
     }
 
 private:
-    QString line() const
+    QString line(qint64 seconds) const
     {
         const QString sent = m_commit ? QStringLiteral("存档已送出, ") : QString();
         QString unsure;
@@ -343,13 +348,16 @@ private:
         case Doubt::None:
             break;
         }
+        const QString waited = QStringLiteral(", 已等候 %1 秒...").arg(seconds);
+        if (m_working && !m_link.m_lockHolder.isEmpty())
+            return sent + QStringLiteral("等候其它连线占用的资料") + waited + QLatin1Char('\n') + m_link.m_lockHolder;
         if (m_working)
-            return sent + QStringLiteral("资料库伺服器处理中") + unsure + QStringLiteral(", 已等候 %1 秒...");
+            return sent + QStringLiteral("资料库伺服器处理中") + unsure + waited;
         if (!unsure.isEmpty())
-            return sent + QStringLiteral("等候资料库伺服器答复") + unsure + QStringLiteral(", 已等候 %1 秒...");
+            return sent + QStringLiteral("等候资料库伺服器答复") + unsure + waited;
         if (m_unreachable)
-            return sent + QStringLiteral("资料库伺服器没有回应 (伺服器停止或网路中断?), 已等候 %1 秒...");
-        return sent + QStringLiteral("等候资料库伺服器答复, 已等候 %1 秒...");
+            return sent + QStringLiteral("资料库伺服器没有回应 (伺服器停止或网路中断?)") + waited;
+        return sent + QStringLiteral("等候资料库伺服器答复") + waited;
     }
 
     void probe(qint64 now)
@@ -361,6 +369,7 @@ private:
                 return;
             const Doubt doubt = m_probe->doubt();
             const QString said = m_probe->doubtText();
+            const SessionProbe::Holder holder = m_probe->holder();
             m_probe.reset();
             m_probedAt = now;
             if (v == SessionProbe::Verdict::Unsure) {
@@ -376,7 +385,11 @@ private:
             switch (v) {
             case SessionProbe::Verdict::Working:
                 // Alive and at work (a long report, a lock another session
-                // holds, which the server gives up on by itself).
+                // holds, which the server gives up on by itself: who holds
+                // it is shown, and told if it holds on past the wait).
+                m_link.m_lockHolder =
+                    Database::holderWords(holder.app, holder.user, holder.state, holder.still,
+                                          db.transactionDepth() > 0 || Database::SaveUnderWay::any());
                 m_working = true;
                 m_idleLooks = 0;
                 db.stallEnds();
@@ -1049,6 +1062,7 @@ struct SessionProbe::State {
     // Set before the verdict.
     ServerLink::Doubt doubt = ServerLink::Doubt::None;
     QString doubtText;
+    Holder holder;
 };
 
 SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 started)
@@ -1088,11 +1102,17 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
         } else if (!s->abandoned) {
             const std::string p = std::to_string(pid), b = std::to_string(started);
             const char* params[2] = {p.c_str(), b.c_str()};
+            // A session waiting for a lock says whose: the one the user is told of.
             PGresult* r = PQexecParams(conn,
-                                       "SELECT state, coalesce(wait_event, ''), "
-                                       "(extract(epoch FROM clock_timestamp() - state_change) * 1000)::bigint "
-                                       "FROM pg_stat_activity WHERE pid = $1::integer "
-                                       "AND (extract(epoch FROM backend_start) * 1000000)::bigint = $2::bigint",
+                                       "SELECT a.state, coalesce(a.wait_event, ''), "
+                                       "(extract(epoch FROM clock_timestamp() - a.state_change) * 1000)::bigint, "
+                                       "b.application_name, b.usename, b.state, "
+                                       "(extract(epoch FROM clock_timestamp() - b.state_change))::bigint "
+                                       "FROM pg_stat_activity a CROSS JOIN LATERAL (SELECT CASE WHEN a.wait_event_type = "
+                                       "'Lock' THEN pg_blocking_pids(a.pid) END AS pids) k LEFT JOIN LATERAL (SELECT * "
+                                       "FROM pg_stat_activity h WHERE h.pid = ANY (k.pids) LIMIT 1) b ON true "
+                                       "WHERE a.pid = $1::integer "
+                                       "AND (extract(epoch FROM a.backend_start) * 1000000)::bigint = $2::bigint",
                                        2, nullptr, params, nullptr, nullptr, 0);
             if (PQresultStatus(r) == PGRES_TUPLES_OK) {
                 if (PQntuples(r) == 0) {
@@ -1116,6 +1136,12 @@ SessionProbe::SessionProbe(const ServerLink::Pairs& pairs, qint64 pid, qint64 st
                         v = Verdict::Waiting;   // in the middle of what was sent, the rest never came
                     else
                         v = Verdict::Working;
+                    if (v == Verdict::Working && !PQgetisnull(r, 0, 4)) {
+                        s->holder.app = QString::fromUtf8(PQgetvalue(r, 0, 3));
+                        s->holder.user = QString::fromUtf8(PQgetvalue(r, 0, 4));
+                        s->holder.state = QString::fromUtf8(PQgetvalue(r, 0, 5));
+                        s->holder.still = PQgetisnull(r, 0, 6) ? -1 : strtoll(PQgetvalue(r, 0, 6), nullptr, 10);
+                    }
                 }
             } else if (PQstatus(conn) == CONNECTION_OK) {
                 unsure(ServerLink::Doubt::Refused, QString::fromUtf8(PQresultErrorMessage(r)).trimmed());
@@ -1137,5 +1163,7 @@ ServerLink::Doubt SessionProbe::doubt() const
 }
 
 QString SessionProbe::doubtText() const { return verdict() == Verdict::Pending ? QString() : m_state->doubtText; }
+
+SessionProbe::Holder SessionProbe::holder() const { return verdict() == Verdict::Pending ? Holder() : m_state->holder; }
 
 } // namespace qw

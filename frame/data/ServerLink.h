@@ -122,6 +122,9 @@ public:
     // asked for meanwhile (by a window repainting during the wait) is
     // refused rather than mixed into it.
     bool waiting() const { return m_waiting > 0; }
+    // Who holds up the statement waited for last with a lock of theirs, as
+    // the server named them while it waited (empty when none was seen).
+    const QString& lockHolder() const { return m_lockHolder; }
 
     // Changes whenever the prepared names are gone: a new connection, or
     // the server told to forget them when there were too many.
@@ -231,6 +234,7 @@ private:
     qint64 m_lossWaitedMs = 0;
     Doubt m_lossDoubt = Doubt::None;
     QString m_lossDoubtText;
+    QString m_lockHolder;
     const void* m_schemaOf = nullptr;   // the folder whose tables the connection names now (null: its own)
     bool m_schemaUnsure = false;        // a savepoint rolled back may have undone the last switch
     void afterAnswers(const QByteArray& text = QByteArray());
@@ -260,6 +264,13 @@ public:
     // Once the verdict is in: why it is Unsure, and what the server said.
     ServerLink::Doubt doubt() const;
     QString doubtText() const;
+    // Once it is Working: the session holding it up with a lock of its own,
+    // if it waits for one (empty names when it does not).
+    struct Holder {
+        QString app, user, state;
+        qint64 still = -1;   // seconds in that state
+    };
+    Holder holder() const;
 
 private:
     struct State;

@@ -16,6 +16,7 @@
 #include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <utility>
 
 namespace qw {
 
@@ -188,7 +189,7 @@ void sendServer(Database& db, ServerStatement& s, const QString& table, bool wan
 }
 
 // Reads the answer of a statement sent before (one round trip for all queued).
-void awaitServer(Database& db, ServerStatement& s)
+void awaitServer(Database& db, ServerStatement& s, const QString& table)
 {
     if (s.queuedOn) {
         ServerLink* link = s.queuedOn;
@@ -196,11 +197,14 @@ void awaitServer(Database& db, ServerStatement& s)
         // Read already, together with others (the connection may have gone since).
         if (s.result)
             return;
-        // Sent over a connection lost since: its answer never comes.
-        if (db.serverLinkIfOpen() != link || link->connection() != s.queuedConnection)
-            db.fail(QSqlError(QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
-                              QSqlError::ConnectionError),
-                    QString());
+        // Sent over a connection lost since (a query sent ahead of a save
+        // whose transaction then began on a new connection): its answer
+        // never comes, and the connection in its place is no lost one. It
+        // is asked again there.
+        if (db.serverLinkIfOpen() != link || link->connection() != s.queuedConnection) {
+            sendServer(db, s, table, true);
+            link = std::exchange(s.queuedOn, nullptr);
+        }
         link->settle();
     }
 }
@@ -350,7 +354,7 @@ int Statement::exec()
             reset();
         ServerStatement& s = *m_engine->pg;
         sendServer(*m_db, s, m_table, true);
-        awaitServer(*m_db, s);
+        awaitServer(*m_db, s, m_table);
         const int n = s.result ? ServerLink::changedRows(s.result) : 0;
         m_lastInsertId = s.result && PQntuples(s.result) > 0 && PQnfields(s.result) > 0
                              ? strtoll(PQgetvalue(s.result, 0, 0), nullptr, 10)
@@ -466,7 +470,7 @@ bool Statement::next()
                 sendServer(*m_db, s, m_table, true);
             }
             m_sent = false;
-            awaitServer(*m_db, s);
+            awaitServer(*m_db, s, m_table);
             m_running = true;
         }
         if (s.result && s.row + 1 < PQntuples(s.result)) {

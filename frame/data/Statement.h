@@ -78,7 +78,8 @@ public:
     // with EAppErr(ifRow with %1 the row's first column).
     void execLaterIfRow(const QString& ifRow);
     // Sends a query ahead (the server starts on it while the caller sends
-    // others); next() reads its rows. Runs nothing on the data file.
+    // others); next() reads its rows, asking again on the connection in
+    // place of one lost meanwhile. Runs nothing on the data file.
     void send();
 
     // Runs a query: each call gives the next row, false after the last one

@@ -344,7 +344,8 @@ void EntryController::Activate()
     // inside the activation itself.
     if (OpenMode == 1)
         Later(this, [this] { Q_EMIT deleteModeRequested(); });
-    if (m_state == StBrowse && m_master && m_master->isOpen()) {
+    // Not while the server is given up on: the user's next step reads.
+    if (m_state == StBrowse && m_master && m_master->isOpen() && !Database::serverGivenUp()) {
         // The lists too: another workstation may have deleted or changed
         // records of them meanwhile.
         m_master->database().touch();

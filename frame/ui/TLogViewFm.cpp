@@ -2,6 +2,7 @@
 
 #include "frame/catalogue/CatalogueVouchers.h"
 #include "frame/data/DataSource.h"
+#include "frame/data/Database.h"
 #include "frame/session/SystemLogs.h"
 #include "frame/shell/UiPort.h"
 #include "frame/data/Table.h"
@@ -135,7 +136,8 @@ void TLogViewFm::FormActivate()
         });
         return;
     }
-    if (m_history && m_history->LogTable())
+    // Nor while the server is given up on: the user's next step reads.
+    if (m_history && m_history->LogTable() && !Database::serverGivenUp())
         RunGuarded([this] { m_history->LogTable()->refresh(); });
 }
 

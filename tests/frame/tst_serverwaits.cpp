@@ -514,14 +514,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reader");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a query, as reports read") << "query" << QStringLiteral("资料未能读取");
-        QTest::newRow("a table, as windows read") << "table" << QStringLiteral("资料未能读取");
-        QTest::newRow("a save's first read") << "save" << QStringLiteral("资料未存档");
+        QTest::addColumn<QString>("holder");   // what is said of the one holding it
+        const QString stopped = QStringLiteral("占用者: 工作站 PC-A (资料库使用者 qw), 它的%1已停顿 ");
+        QTest::newRow("a query, as reports read") << "query" << QStringLiteral("资料未能读取") << stopped.arg("工作");
+        QTest::newRow("a table, as windows read") << "table" << QStringLiteral("资料未能读取") << stopped.arg("工作");
+        QTest::newRow("a save's first read") << "save" << QStringLiteral("资料未存档") << stopped.arg("存档");
     }
     void readHeldUpByAnotherWorkstationSaysItCouldNotRead()
     {
         QFETCH(QString, reader);
         QFETCH(QString, said);
+        QFETCH(QString, holder);
         const std::shared_ptr<Database> db = root->companyDb();
         QSqlQuery current = db->exec(QStringLiteral("SELECT current_schema()"));
         const QString schema = current.next() ? current.value(0).toString().replace("\"", "\"\"") : QString();
@@ -549,6 +552,91 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("被其它工作站占用超过 1 秒")) && message.contains(said), qPrintable(message));
         if (reader != "save")
             QVERIFY2(!message.contains(QStringLiteral("存档")), qPrintable(message));
+        // Who holds it, as the server named it during the wait; the server
+        // and the network are fine, and the message does not say otherwise.
+        QVERIFY2(message.contains(holder), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("伺服器及网路")) && !message.contains(QStringLiteral("伺服器已启动")),
+                 qPrintable(message));
+    }
+
+    // A wait that ran out by itself says that the server did not come back
+    // within it, however the user's earlier step ended (取消 there keeps its
+    // own words), and says how long it waited in all: the seconds the server
+    // was seen at work on the read (held up by a lock) count.
+    void aWaitThatRanOutSaysSoAndHowLong()
+    {
+        const std::shared_ptr<Database> other = root->rootDb();
+        throughRelay();
+        const std::shared_ptr<Database> db = root->companyDb();
+        Query(db, QStringLiteral("SYSPAR")).count().scalar();   // connected, its reads prepared
+        Database::setWaitLimits({100, 1500});
+
+        // 取消 in a wait for an answer: its own words.
+        relay->cutAtNextHolding("\"VGPASS\"", ServerRelay::Cut::Freeze);
+        bool stopped = false;
+        port->turnEventLoop = true;
+        port->onProgressLine = [&](const QString&) { qwtest::StopAtTheFirstWait(*port, *relay, stopped); };
+        QString message;
+        try {
+            Query(db, QStringLiteral("VGPASS")).count().scalar();
+        } catch (const QwError& e) {
+            message = e.message();
+        }
+        port->onProgressLine = nullptr;
+        port->cancelProgress = false;
+        QVERIFY(stopped);
+        QVERIFY2(message.startsWith(QStringLiteral("已停止等候资料库伺服器")), qPrintable(message));
+
+        // The next step: the server still takes no connection, and the wait
+        // for it runs out by itself.
+        Database::userStepEnded();
+        message.clear();
+        try {
+            Query(db, QStringLiteral("SYSPAR")).count().scalar();
+        } catch (const QwError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("无法连线资料库伺服器")) && message.contains(QStringLiteral("仍未恢复"))
+                     && !message.contains(QStringLiteral("已停止")),
+                 qPrintable(message));
+        relay->answerNoNewConnections(false);
+        relay->thaw();
+
+        // A read held up by another's lock for a second, then its link gone
+        // and the server out of reach: the words count the whole wait.
+        Database::userStepEnded();
+        QSqlQuery current = db->exec(QStringLiteral("SELECT current_schema()"));
+        const QString schema = current.next() ? current.value(0).toString().replace("\"", "\"\"") : QString();
+        current.finish();
+        other->exec(QStringLiteral("BEGIN"));
+        other->exec(QStringLiteral("LOCK TABLE \"%1\".\"VGPASS\" IN ACCESS EXCLUSIVE MODE").arg(schema));
+        Database::userStepEnded();
+        QElapsedTimer clock;
+        clock.start();
+        bool cut = false;
+        port->onProgressLine = [&](const QString&) {
+            if (!cut && clock.elapsed() >= 1000) {
+                cut = true;
+                relay->answerNoNewConnections(true);
+                relay->dropProgramEnds();
+            }
+        };
+        message.clear();
+        try {
+            Query(db, QStringLiteral("VGPASS")).count().scalar();
+        } catch (const QwError& e) {
+            message = e.message();
+        }
+        const qint64 waited = clock.elapsed();
+        port->onProgressLine = nullptr;
+        port->turnEventLoop = false;
+        other->exec(QStringLiteral("ROLLBACK"));
+        relay->answerNoNewConnections(false);
+        QVERIFY(cut);
+        const QString seconds = message.section(QStringLiteral("等候 "), 1).section(QStringLiteral(" 秒后"), 0, 0);
+        QVERIFY2(message.contains(QStringLiteral("仍未恢复")) && seconds.toLongLong() * 1000 >= waited - 700
+                     && seconds.toLongLong() * 1000 <= waited + 700,
+                 qPrintable(QStringLiteral("%1 (%2 ms)").arg(message).arg(waited)));
     }
 };
 

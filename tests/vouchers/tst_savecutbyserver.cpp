@@ -491,6 +491,57 @@ private Q_SLOTS:
         QCOMPARE(w.stored(), edit ? w.afterEdit : w.afterNew);
     }
 
+    // A save cut inside its transaction says what became of the server as
+    // the server itself tells it: restarted (it started since the
+    // connection was made) or only the link came back.
+    void restartOrLinkIsToldAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QString>("said");
+        const QString restarted = QStringLiteral("伺服器已重新启动, 请再存档一次");
+        const QString link = QStringLiteral("与伺服器的连线已恢复, 请再存档一次");
+        QTest::newRow("restarted at its header's write") << QByteArray("INSERT INTO \"ACJRN\"") << true << restarted;
+        QTest::newRow("restarted at its lines' write") << QByteArray("INSERT INTO \"ACJRM\"") << true << restarted;
+        QTest::newRow("restarted at its COMMIT") << QByteArray("COMMIT") << true << restarted;
+        QTest::newRow("link cut at its lines' write") << QByteArray("INSERT INTO \"ACJRM\"") << false << link;
+        QTest::newRow("link cut at its COMMIT") << QByteArray("COMMIT") << false << link;
+        QTest::newRow("restarted at its accounts asked ahead") << QByteArray("\"QW_RUN\"") << true << restarted;
+        QTest::newRow("link cut at its accounts asked ahead") << QByteArray("\"QW_RUN\"") << false << link;
+    }
+    void restartOrLinkIsToldAsItWas()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(bool, restart);
+        QFETCH(QString, said);
+        throughRelay();
+        w = voucherWindow();
+        w.controller->Create();
+        w.typeNew();
+        if (QTest::currentTestFailed())
+            return;
+        const QString storedBefore = w.stored();
+        port->clear();
+        // The server is waited for as long as its restart takes here.
+        Database::setWaitLimits({100, restart ? kLoadedMs : 1500});
+        relay->cutAtNextHolding(statement, restart ? ServerRelay::Cut::Hold : ServerRelay::Cut::BeforeCommit);
+        std::unique_ptr<qwtest::ServerRestartAtCut> restarting;
+        if (restart)
+            restarting = m_cut.restartAtCut(true);
+        const bool saved = save();
+        QVERIFY(restarting ? restarting->finish() : true);
+        QVERIFY(relay->hasCut());
+        Database::setWaitLimits({});
+        QVERIFY(!saved);
+        QCOMPARE(port->errors.size(), 1);
+        QVERIFY2(port->errors[0].contains(said), qPrintable(port->errors[0]));
+        QCOMPARE(w.stored(), storedBefore);
+        port->clear();
+        QVERIFY(save());
+        QCOMPARE(port->errors, QStringList());
+        QCOMPARE(w.stored(), w.afterNew);
+    }
+
     // A save told "may have been stored" (the server away past the wait for
     // its outcome): the next F11 asks the server first. Stored: the window
     // shows the record as stored and stores nothing again; not stored: it

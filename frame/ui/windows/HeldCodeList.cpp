@@ -85,9 +85,13 @@ void HeldCodeList::show(QComboBox* combo, bool firstWhenGone) const
 
 bool HeldCodeList::eventFilter(QObject* watched, QEvent* event)
 {
+    // A child window gets the main window's activations too, whichever
+    // child is the active one: the main window refreshes it when it is.
     // Never read while work is in front: the window is activated again
-    // once it has ended.
-    if (event->type() == QEvent::WindowActivate && watched == parent() && !TurningBehindWork())
+    // once it has ended. Nor while the server is given up on: the
+    // activation as a box about it closes would start a wait of its own.
+    if (event->type() == QEvent::WindowActivate && watched == parent() && static_cast<QWidget*>(watched)->isWindow()
+        && !TurningBehindWork() && !Database::serverGivenUp())
         RunGuarded([this] { refresh(); });
     return QObject::eventFilter(watched, event);
 }
@@ -107,8 +111,11 @@ void RefreshHeldLists(QWidget* window)
     if (!window)
         return;
     const auto lists = window->findChildren<HeldCodeList*>(Qt::FindDirectChildrenOnly);
+    // Each list asks only while the server is not given up on: one that
+    // could not reach it stops the others' waits too.
     for (HeldCodeList* l : lists)
-        RunGuarded([l] { l->refresh(); });
+        if (!Database::serverGivenUp())
+            RunGuarded([l] { l->refresh(); });
 }
 
 } // namespace qw

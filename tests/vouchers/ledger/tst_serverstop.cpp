@@ -12,6 +12,7 @@
 #include "frame/data/Query.h"
 #include "support/OwnTestServer.h"
 #include "support/ServerRelay.h"
+#include "support/ServerRestartAtCut.h"
 #include "support/WorkerProcess.h"
 #include "support_ledgerfixture.h"
 
@@ -531,6 +532,47 @@ private Q_SLOTS:
         QCOMPARE(ledgerDifferences(db), QString());
     }
 
+    // A save outside any transaction of the caller asks its accounts ahead,
+    // before its own transaction begins: the link lost before their answer
+    // came (the server restarted, or only the link went), the transaction
+    // begins on a new connection, asks them again there and saves. Nothing
+    // takes the new connection for the one lost.
+    void accountsAskedAheadOnALinkLostSinceAreAskedAgain_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("server restarted") << true;
+        QTest::newRow("link cut") << false;
+    }
+    void accountsAskedAheadOnALinkLostSinceAreAskedAgain()
+    {
+        QFETCH(bool, restart);
+        const Books before = books(db);
+        ServerRelay relay(qEnvironmentVariable("QW_DATA_SERVER"));
+        QVERIFY(relay.isListening());
+        Through through(*this, relay);
+        Database::setWaitLimits({100, restart ? kLoadedMs : 1500});
+        relay.cutAtNextHolding("\"QW_RUN\"", restart ? ServerRelay::Cut::Hold : ServerRelay::Cut::BeforeCommit);
+        std::atomic<bool> down{false};
+        std::optional<qwtest::ServerRestartAtCut> restarting;
+        if (restart)
+            restarting.emplace(relay, m_server, true, kLoadedMs, down);
+        VoucherWriter w;
+        VoucherData v = voucher(QDate(2026, 5, 6), {{"6101", "A0", 30}, {"2101", "B0", -30}});
+        QString failed;
+        try {
+            w.saveNew(v);
+        } catch (const QwError& e) {
+            failed = e.message();
+        }
+        QVERIFY(restarting ? restarting->finish() : true);
+        QVERIFY(relay.hasCut());
+        QCOMPARE(failed, QString());
+        const Books after = books(db);
+        QCOMPARE(after.vouchers, before.vouchers + 1);
+        QCOMPARE(after.lines, before.lines + 2);
+        QCOMPARE(ledgerDifferences(db), QString());
+    }
+
     // Only the program's end of the link goes in the middle of a save (a
     // cable pulled): the server keeps the old session in its transaction,
     // holding the folder's save lock. The workstation ends that session as
@@ -859,6 +901,8 @@ private Q_SLOTS:
                      qPrintable(ending(p, s.out)));
             const QString out = QString::fromUtf8(s.out);
             QCOMPARE(strayLine(out), QString());
+            // The server restarted every time: no save says only the link came back.
+            QVERIFY2(!out.contains(QStringLiteral("与伺服器的连线已恢复")), qPrintable(out.right(2000)));
             // A save reported as not stored was not stored.
             QCOMPARE(foundAfterFailure(out), QString());
             // The drivers' and the server's texts went to the log, none to the terminal.
