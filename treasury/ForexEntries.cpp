@@ -86,9 +86,15 @@ void closeAfterEdit(EntryController& c, int state, bool& editing, bool& saved)
 
 CurrencyEntryController::CurrencyEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(acdol::kTable, {{acdol::kDolNo, QStringLiteral("币别代号")},
-                                              {acdol::kDolName, QStringLiteral("币别名称")},
-                                              {acdol::kUsername, QStringLiteral("原建档者")}}));
+    QList<QPair<QString, QString>> labels{{acdol::kDolNo, QStringLiteral("币别代号")},
+                                          {acdol::kDolName, QStringLiteral("币别名称")},
+                                          {acdol::kUsername, QStringLiteral("原建档者")}};
+    // The rates as the month grid shows them: its column's title and the month.
+    for (int m = 1; m <= 12; ++m) {
+        labels.append({RateField(false, m), QStringLiteral("期初汇率 %1月").arg(m)});
+        labels.append({RateField(true, m), QStringLiteral("期末汇率 %1月").arg(m)});
+    }
+    SetMasterDataSet(labelled(acdol::kTable, labels));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("035");
     StateRights[ActNew] = 127;
