@@ -489,6 +489,14 @@ bool EntryController::Edit()
         CanDoAction(ActEdit);
         return false;
     }
+    // The edit starts from the record as stored now, not as the window last
+    // read it: its fields, with every list and grid of it, are read again,
+    // and what the save compares with is what the user then sees.
+    RereadStoredTables();
+    if (shown.rowid && m_master->rowId() != shown.rowid) {
+        ShowMsg(ShownGoneText(shown.words), 2);
+        return false;
+    }
     if (!EditLock(*m_master, m_baseCaption))
         return false;
     m_lockedRow = m_master->rowId();
