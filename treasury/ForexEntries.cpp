@@ -86,9 +86,15 @@ void closeAfterEdit(EntryController& c, int state, bool& editing, bool& saved)
 
 CurrencyEntryController::CurrencyEntryController(QObject* parent) : PickingEntryController(parent)
 {
-    SetMasterDataSet(labelled(acdol::kTable, {{acdol::kDolNo, QStringLiteral("币别代号")},
-                                              {acdol::kDolName, QStringLiteral("币别名称")},
-                                              {acdol::kUsername, QStringLiteral("原建档者")}}));
+    QList<QPair<QString, QString>> labels{{acdol::kDolNo, QStringLiteral("币别代号")},
+                                          {acdol::kDolName, QStringLiteral("币别名称")},
+                                          {acdol::kUsername, QStringLiteral("原建档者")}};
+    // The rates as the month grid shows them: its column's title and the month.
+    for (int m = 1; m <= 12; ++m) {
+        labels.append({RateField(false, m), QStringLiteral("期初汇率 %1月").arg(m)});
+        labels.append({RateField(true, m), QStringLiteral("期末汇率 %1月").arg(m)});
+    }
+    SetMasterDataSet(labelled(acdol::kTable, labels));
     SetBaseCaption(WindowCaption());
     RightCode = QStringLiteral("035");
     StateRights[ActNew] = 127;
@@ -179,7 +185,8 @@ bool CurrencyEntryController::CanDoAction(int action)
 void CurrencyEntryController::StateChanged(int state)
 {
     PickingEntryController::StateChanged(state);
-    if (state == StNew || state == StBrowse)
+    // While editing the grid shows the buffer: what the save compares and writes.
+    if (state == StNew || state == StEdit || state == StBrowse)
         FillMonths();
     RequestFocusFor(state, acdol::kDolNo, acdol::kDolName);
 }
@@ -197,11 +204,16 @@ void CurrencyEntryController::WriteRecord(int kind)
         if (m_months->isEditing())
             m_months->post();
         Table& b = Buffer();
+        // A change writes only the rates typed in the grid: one the user
+        // left stays as stored, to the last decimal, whoever stored it.
+        const auto take = [&b, kind](const QString& field, double shown) {
+            if (kind == WkAppend || b.field(field).asFloat() != shown)
+                setBufferValue(b, field, RoundAmount(RateDecimals, shown));
+        };
         m_months->first();
         for (int m = 1; m <= 12 && m_months->hasRecord(); ++m) {
-            setBufferValue(b, RateField(false, m), RoundAmount(RateDecimals, m_months->field(acdolr::kRate).asFloat()));
-            setBufferValue(b, RateField(true, m),
-                           RoundAmount(RateDecimals, m_months->field(acdolr::kErate).asFloat()));
+            take(RateField(false, m), m_months->field(acdolr::kRate).asFloat());
+            take(RateField(true, m), m_months->field(acdolr::kErate).asFloat());
             m_months->next();
         }
     }

@@ -973,18 +973,14 @@ QString VoucherEntryController::RecordWords()
     return QStringLiteral("凭证 %1").arg(Headers().field(acjrn::kJrnNo).asString().trimmed());
 }
 
-void VoucherEntryController::refuseInWindowWords(const EEditConflict& conflict)
+QString VoucherEntryController::FieldLabel(const QString& table, const QString& fieldName)
 {
-    if (conflict.table() == acjrn::kTable) {
-        const QString caption = VoucherHeaderCaption(conflict.field());
+    if (table.compare(acjrn::kTable, Qt::CaseInsensitive) == 0) {
+        const QString caption = VoucherHeaderCaption(fieldName);
         if (!caption.isEmpty())
-            throw EEditConflict(caption, conflict.table(), conflict.field());
-    } else if (conflict.table() == acjrm::kTable && !conflict.field().isEmpty()) {
-        // A field the grid shows by its title; another (an open-item key) is part of the lines.
-        const QString label = LineFieldLabel(conflict.field());
-        throw EEditConflict(label.isEmpty() ? QStringLiteral("明细") : label, conflict.table(), conflict.field());
+            return caption;
     }
-    throw conflict;
+    return LineEntryController::FieldLabel(table, fieldName);
 }
 
 void VoucherEntryController::WriteRecord(int kind)
@@ -1007,11 +1003,7 @@ void VoucherEntryController::WriteRecord(int kind)
             m_proposedNumber = n.proposed;
     } else {
         const VoucherData read = voucherAsRead();
-        try {
-            writer.saveChanged(v, &read);
-        } catch (const EEditConflict& e) {
-            refuseInWindowWords(e);
-        }
+        writer.saveChanged(v, &read);
         m_savedNumber = v.header.number;
     }
 }

@@ -159,6 +159,8 @@ Q_SIGNALS:
 protected:
     // "凭证 260112001".
     QString RecordWords() override;
+    // The header's fields by the captions of the voucher's own words.
+    QString FieldLabel(const QString& table, const QString& fieldName) override;
     bool CanDoAction(int action) override;
     void RestoreAfterFailedWrite(int kind) override;
     void StateChanged(int state) override;
@@ -222,8 +224,6 @@ private:
     VoucherData composeVoucher();
     // The stored voucher as it was read when the edit began.
     VoucherData voucherAsRead() const;
-    // A refusal of the save in the words of the window.
-    [[noreturn]] void refuseInWindowWords(const EEditConflict& conflict);
     void proposeNumber(const QDate& date);
     double nextLineStamp();
 

@@ -15,13 +15,15 @@ class EEditConflict : public EAppErr {
 public:
     explicit EEditConflict(const QString& label, const QString& table = QString(), const QString& field = QString())
         : EAppErr(QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label)),
-          m_table(table), m_field(field)
+          m_label(label), m_table(table), m_field(field)
     {
     }
+    const QString& label() const { return m_label; }
     const QString& table() const { return m_table; }
     const QString& field() const { return m_field; }
 
 private:
+    QString m_label;
     QString m_table;
     QString m_field;
 };

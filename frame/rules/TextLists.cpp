@@ -166,4 +166,25 @@ QString GetLoginUserName()
     return name.left(254);
 }
 
+QString CaptionWords(const QString& text)
+{
+    QString s;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;   // the mnemonic's mark; "&&" is an "&"
+        s += text[i];
+    }
+    s = s.simplified();
+    while (s.endsWith(QLatin1Char(':')) || s.endsWith(QChar(0xFF1A)))
+        s.chop(1);
+    s = s.trimmed();
+    // A blank between two Chinese characters only spaces them out.
+    const auto wide = [&s](int i) { return i >= 0 && i < s.size() && s[i].unicode() >= 0x2E80; };
+    QString out;
+    for (int i = 0; i < s.size(); ++i)
+        if (s[i] != QLatin1Char(' ') || !wide(i - 1) || !wide(i + 1))
+            out += s[i];
+    return out;
+}
+
 } // namespace qw

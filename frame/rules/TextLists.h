@@ -43,6 +43,10 @@ int DigitsValue(const QString& text);
 int IndexOfPrefix(const QStringList& list, const QString& text);
 // The first line whose part before the first tab equals key in capitals.
 bool FindTabKeyLine(const QStringList& lines, const QString& key, int& position);
+// A caption as the user reads it in a message: without its mnemonic's "&",
+// a colon at its end or the blanks that only space out its characters
+// ("帐    号:" is "帐号").
+QString CaptionWords(const QString& text);
 
 // name + "_" + the smallest number from 1 that no child of owner (the
 // application object when none) is named.

@@ -4,6 +4,7 @@
 #include "frame/rules/AppConstants.h"
 #include "frame/rules/AppErrors.h"
 #include "frame/rules/Dates.h"
+#include "frame/rules/TextLists.h"
 #include "frame/data/Database.h"
 #include "frame/session/Globals.h"
 #include "frame/data/RecordLocks.h"
@@ -489,6 +490,14 @@ bool EntryController::Edit()
         CanDoAction(ActEdit);
         return false;
     }
+    // The edit starts from the record as stored now, not as the window last
+    // read it: its fields, with every list and grid of it, are read again,
+    // and what the save compares with is what the user then sees.
+    RereadStoredTables();
+    if (shown.rowid && m_master->rowId() != shown.rowid) {
+        ShowMsg(ShownGoneText(shown.words), 2);
+        return false;
+    }
     if (!EditLock(*m_master, m_baseCaption))
         return false;
     m_lockedRow = m_master->rowId();
@@ -728,8 +737,12 @@ bool EntryController::Save()
             WriteFailed(kind, err);
             try {
                 std::rethrow_exception(err);
-            } catch (const EEditConflict&) {
+            } catch (const EEditConflict& e) {
+                // Named while the window still shows the fields the user edited.
+                const QString words = conflictWords(e);
                 endConflictingEdit();
+                if (words != e.label())
+                    throw EEditConflict(words, e.table(), e.field());
                 throw;
             } catch (const ERecordGone&) {
                 endConflictingEdit();
@@ -1000,6 +1013,43 @@ void EntryController::ListedRecordGone(const QVariantMap& shown)
     m_master->database().touch();
     m_master->refresh();
     ShowMsg(ShownGoneText(words), 2);
+}
+
+QString EntryController::FieldLabel(const QString& table, const QString& fieldName)
+{
+    if (!m_master || m_master->tableName().compare(table, Qt::CaseInsensitive) != 0)
+        return {};
+    const Field f = m_master->findField(fieldName);
+    return f ? f.props().displayLabel.trimmed() : QString();
+}
+
+QString EntryController::FieldWords(const QString& table, const QString& fieldName)
+{
+    if (fieldName.isEmpty())
+        return {};
+    if (m_view) {
+        const QString shown = m_view->fieldCaption(table, fieldName);
+        if (!shown.isEmpty())
+            return shown;
+    }
+    return CaptionWords(FieldLabel(table, fieldName));
+}
+
+QString EntryController::conflictWords(const EEditConflict& conflict)
+{
+    QString words;
+    try {
+        words = FieldWords(conflict.table(), conflict.field());
+    } catch (...) {
+        // The refusal goes on in the words it came with.
+    }
+    if (!words.isEmpty())
+        return words;
+    // A label that is only the field's code tells the user nothing.
+    const QString& label = conflict.label();
+    if (label.trimmed().isEmpty() || label.compare(conflict.field(), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("内容");
+    return label;
 }
 
 void EntryController::endConflictingEdit()

@@ -115,6 +115,9 @@ public:
     virtual bool hasDataEdit(const QString& fieldName) const = 0;
     // Focuses the edit of the field when it can take the focus.
     virtual void focusDataEdit(const QString& fieldName) = 0;
+    // The words the window shows for a field of the table (the caption of
+    // its control, the title of its grid column); empty when it shows none.
+    virtual QString fieldCaption(const QString& /*table*/, const QString& /*fieldName*/) const { return {}; }
 };
 
 class EntryController : public QObject {
@@ -239,6 +242,10 @@ public:
     void CheckFieldOnExit(const QString& fieldName, const QString& controlText);
     // The field's text differs between the stored record and the buffer.
     bool FieldChanged(const QString& fieldName);
+    // A field of the record in the words the user knows it by: the caption
+    // the window shows for it, else the window's own label of it
+    // (FieldLabel); empty when it has neither.
+    QString FieldWords(const QString& table, const QString& fieldName);
     // Refuses an empty text with "%s 必须输入!" (the field's label).
     static void RequireText(Field& field, const QString& text);
     // Refuses a key already used by another record with "%s 已经存在, 不能重复! ".
@@ -319,6 +326,10 @@ protected:
     // The key of the master's current record as the user knows it: its
     // key fields' texts ("05" of a department).
     virtual QString RecordKeyText();
+    // The window's own label of a field of a table it edits, for a field no
+    // control shows (a rate of 币别建档's month grid): the base gives the
+    // label set on the master's field; empty when there is none.
+    virtual QString FieldLabel(const QString& table, const QString& fieldName);
 
     bool m_copying = false;   // a buffer is being filled: no new-record defaults
 
@@ -331,6 +342,9 @@ private:
     // Browsing after a committed write; a failure of it joins `unread`.
     void browseAfterWrite(std::exception_ptr& unread);
     void endConflictingEdit();
+    // What a refusal over another user's change names: the field in the
+    // window's words, never its code.
+    QString conflictWords(const EEditConflict& conflict);
     // The save whose outcome the server could not tell (m_lostSave), asked
     // about before this F11 saves anything: true when it had been stored
     // (the window is then done as after that save), false when it had not;

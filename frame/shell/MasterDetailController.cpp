@@ -546,12 +546,8 @@ void MasterDetailController::refuseLinesChangedSinceRead()
         for (const FieldDef& f : def.fields) {
             if (f.type == FieldType::AutoInc || IsSaveBookkeeping(f.name) || rs.columnIndex(f.name) < 0)
                 continue;
-            if (!SameFieldValue(f, rs.value(*at, f.name), row.value(f.name))) {
-                // A field the grid shows by its title; another is part of the lines.
-                Field lf = m_lines->findField(f.name);
-                const QString label = lf ? lf.props().displayLabel : QString();
-                throw EEditConflict(label.isEmpty() ? lines : label, table, f.name);
-            }
+            if (!SameFieldValue(f, rs.value(*at, f.name), row.value(f.name)))
+                throw EEditConflict(FieldLabel(table, f.name), table, f.name);
         }
     }
 }
@@ -688,6 +684,18 @@ void MasterDetailController::WriteFailed(int /*kind*/, const std::exception_ptr&
         }
     }
     ShowMsg(kSeriousError, 2);
+}
+
+QString MasterDetailController::FieldLabel(const QString& table, const QString& fieldName)
+{
+    if (!m_detail || m_detail->tableName().compare(table, Qt::CaseInsensitive) != 0)
+        return EntryController::FieldLabel(table, fieldName);
+    for (Table* t : {m_lines.get(), m_detail.data()}) {
+        const Field f = t->findField(fieldName);
+        if (f && !f.props().displayLabel.trimmed().isEmpty())
+            return f.props().displayLabel.trimmed();
+    }
+    return QStringLiteral("明细");
 }
 
 QList<std::shared_ptr<Database>> MasterDetailController::SaveDatabases()

@@ -84,6 +84,8 @@ protected:
     void ShowSavedBuffers() override;
     void WriteFailed(int kind, const std::exception_ptr& error) override;
     QList<std::shared_ptr<Database>> SaveDatabases() override;
+    // A line field by its label; one without is part of the lines ("明细").
+    QString FieldLabel(const QString& table, const QString& fieldName) override;
 
     // The stored lines of the edited header as they were read when the edit
     // began, by the detail table's field names.

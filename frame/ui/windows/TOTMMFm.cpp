@@ -2,6 +2,7 @@
 
 #include "frame/ui/windows/ActionGuard.h"
 #include "frame/ui/windows/GridHelpers.h"
+#include "frame/ui/windows/ShownCaptions.h"
 #include "frame/ui/windows/TableGridModel.h"
 
 #include <QAction>
@@ -74,6 +75,14 @@ TOTMMFm::~TOTMMFm()
     // of descendant windows are gone: the grid lets go of the lines now.
     disconnect(m_model, nullptr, this, nullptr);
     m_model->setDataSource(nullptr);
+}
+
+QString TOTMMFm::fieldCaption(const QString& table, const QString& fieldName) const
+{
+    const Table* detail = m_md->DetailDataSet();
+    if (detail && detail->tableName().compare(table, Qt::CaseInsensitive) == 0)
+        return ShownFieldCaption(const_cast<TOTMMFm*>(this), &m_md->DetailDS(), fieldName);
+    return TOTOMTFm::fieldCaption(table, fieldName);
 }
 
 void TOTMMFm::followGridRow()

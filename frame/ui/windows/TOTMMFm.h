@@ -24,6 +24,8 @@ public:
     // split by the caller): fields and their titles.
     void setGridColumns(const QStringList& fields, const QStringList& captions = {});
     TableGridModel* gridModel() const { return m_model; }
+    // A line field by its grid column's title; a header field as in TOTOMTFm.
+    QString fieldCaption(const QString& table, const QString& fieldName) const override;
 
     QWidget* Panel1 = nullptr;      // above the grid: the header's controls (formArea())
     LineGrid* wwDBGrid1 = nullptr;

@@ -7,6 +7,7 @@
 #include "frame/ui/windows/CommandHost.h"
 #include "frame/ui/windows/DataControls.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "frame/ui/windows/ShownCaptions.h"
 #include "frame/ui/windows/WindowFit.h"
 
 #include <QAbstractItemView>
@@ -218,6 +219,14 @@ bool TOTOMTFm::hasDataEdit(const QString& fieldName) const
         if (c->dataSource() == &m_controller->DS() && c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QString TOTOMTFm::fieldCaption(const QString& table, const QString& fieldName) const
+{
+    const Table* master = m_controller->MasterDataSet();
+    if (!master || master->tableName().compare(table, Qt::CaseInsensitive) != 0)
+        return {};
+    return ShownFieldCaption(const_cast<TOTOMTFm*>(this), &m_controller->DS(), fieldName);
 }
 
 void TOTOMTFm::focusDataEdit(const QString& fieldName)

@@ -68,6 +68,8 @@ public:
     // EntryView
     bool hasDataEdit(const QString& fieldName) const override;
     void focusDataEdit(const QString& fieldName) override;
+    // The master's field as its control's caption or its list column's title.
+    QString fieldCaption(const QString& table, const QString& fieldName) const override;
 
     QToolBar* ToolBar1 = nullptr;
     QMenuBar* ModuleMenu = nullptr;
