@@ -419,9 +419,9 @@ public:
     // application name; the server ends it a few minutes after its link
     // went silent). Empty before the first connection. For the data layer only.
     const QString& serverText() const { return m_server; }
-    // The server session of this connection (0 before the first): a new one
-    // after a lost connection was made again. For the data layer only.
-    qint64 sessionPid() const { return m_host ? m_host->m_backendPid : m_backendPid; }
+    // When the server of this connection started, in microseconds since
+    // 1970 (0 before the first connection). For the data layer only.
+    qint64 serverStartedUs() const { return m_host ? m_host->m_serverStart : m_serverStart; }
     std::vector<std::pair<std::string, std::string>> presenceSettings() const;
     // The rows this connection's commits wrote, counted to keep the server's
     // planner statistics current (frame/PlannerStatistics; null on SQLite).

@@ -237,29 +237,15 @@ void keepServerPresence(const std::shared_ptr<Database>& db)
         held = std::make_unique<ServerPresence>(settings);
 }
 
-const QString kServerStarted = QStringLiteral("(extract(epoch FROM pg_postmaster_start_time()))::bigint");
+const QString kServerStarted = QStringLiteral("(extract(epoch FROM pg_postmaster_start_time()) * 1000000)::bigint");
 
-// When the server of `db`'s connection started, asked once per session.
+// When the server of `db`'s connection started, in seconds (as a holder
+// names it), recorded as the connection was made.
 qint64 serverStarted(const std::shared_ptr<Database>& db)
 {
-    struct Known {
-        qint64 pid = 0;
-        qint64 started = 0;
-    };
-    static std::map<const Database*, Known> known;
-    const qint64 pid = db->sessionPid();
-    {
-        std::lock_guard<std::mutex> g(presenceMutex());
-        const auto it = known.find(db.get());
-        if (it != known.end() && it->second.pid == pid && pid != 0)
-            return it->second.started;
-    }
-    qint64 started = 0;
-    db->run(QStringLiteral("SELECT ") + kServerStarted, {}, QString(),
-            [&started](const QSqlQuery& q) { started = q.value(0).toLongLong(); });
-    std::lock_guard<std::mutex> g(presenceMutex());
-    known[db.get()] = {db->sessionPid(), started};
-    return started;
+    if (db->serverStartedUs() == 0)
+        db->serverLink();   // connects
+    return db->serverStartedUs() / 1000000;
 }
 
 HolderState serverHolderStatus(const QString& id, qint64 markedUnder, const std::shared_ptr<Database>& db)
@@ -272,7 +258,7 @@ HolderState serverHolderStatus(const QString& id, qint64 markedUnder, const std:
                 .arg(kServerStarted),
             {QStringLiteral("%#") + id}, QString(), [&](const QSqlQuery& q) {
                 present = q.value(0).toBool();
-                started = q.value(1).toLongLong();
+                started = q.value(1).toLongLong() / 1000000;
                 upSeconds = q.value(2).toLongLong();
             });
     if (present)
