@@ -53,7 +53,7 @@ private:
     QPointer<TMultiAskMenu> m_last;
 };
 
-const QString kCancelQuestion = QStringLiteral("是否确定取消所作的修改 ?");
+const QString kCancelChangesAsked = QStringLiteral("是否确定取消所作的修改 ?");
 
 } // namespace
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         else
             QTRY_VERIFY2(w->windowTitle().endsWith(QStringLiteral("[浏览中]")), qPrintable(boxes.said.join(QLatin1Char('|'))));
         QTest::qWait(300);
-        QCOMPARE(boxes.said, QStringList{kCancelQuestion});
+        QCOMPARE(boxes.said, QStringList{kCancelChangesAsked});
         QCOMPARE(stored(), before);
     }
 
@@ -210,14 +210,14 @@ private Q_SLOTS:
         QVERIFY2(frame.frame.top() > 0, "openbox gave the main window no title bar");
         movePointerTo(closeBox(frame));
         xdo({QStringLiteral("click"), QStringLiteral("1")});
-        QTRY_COMPARE_WITH_TIMEOUT(keeping.said, QStringList{kCancelQuestion}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(keeping.said, QStringList{kCancelChangesAsked}, 10000);
         QTest::qWait(800);
         QVERIFY(road->main()->isVisible());
         QVERIFY(alive);
         QVERIFY(w->windowTitle().endsWith(QStringLiteral("[新增中]")));
         QCOMPARE(code->text(), QStringLiteral("09"));
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(keeping.said, QStringList{kCancelQuestion});
+        QCOMPARE(keeping.said, QStringList{kCancelChangesAsked});
         QCOMPARE(stored(), before);
     }
 };

@@ -21,7 +21,7 @@ using namespace qwtest;
 
 namespace {
 
-const QString CompanyWindow = exactTitle(QStringLiteral("公司主档建档"));
+const QString CompanyTitle = exactTitle(QStringLiteral("公司主档建档"));
 const QString MessageTitle = exactTitle(QStringLiteral("澄岚财务软件"));
 const QString MainWindow = QStringLiteral("^栖梧财务软件 --- ");
 
@@ -80,7 +80,7 @@ private Q_SLOTS:
             pressRealKey(QStringLiteral("Return"));
             QTRY_VERIFY2_WITH_TIMEOUT(!program->windows(title).contains(w), qPrintable(text + QStringLiteral(" took no Enter")), 10000);
         };
-        const QString company = p->waitForWindow(CompanyWindow);
+        const QString company = p->waitForWindow(CompanyTitle);
         QVERIFY2(!company.isEmpty(), p->said().constData());
         QVERIFY2(p->waitForOutput(QStringLiteral("window SelCompFm")), p->said().constData());
         QTRY_VERIFY_WITH_TIMEOUT(inFront(company), 10000);
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY(p->waitForExit());
         X11Program* again = start(root);
         QVERIFY(again);
-        const QString company2 = again->waitForWindow(CompanyWindow);
+        const QString company2 = again->waitForWindow(CompanyTitle);
         QVERIFY2(!company2.isEmpty(), again->said().constData());
         QVERIFY2(again->waitForOutput(QStringLiteral("window SelCompFm")), again->said().constData());
         QTRY_VERIFY_WITH_TIMEOUT(inFront(company2), 10000);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(root));
         X11Program* first = start(root);
         QVERIFY(first);
-        const QString company = first->waitForWindow(CompanyWindow);
+        const QString company = first->waitForWindow(CompanyTitle);
         QVERIFY2(!company.isEmpty(), "the company window did not appear");
         // It says so once it takes input: the start-up benchmark times the program to that line.
         QVERIFY2(first->waitForOutput(QStringLiteral("window SelCompFm 公司主档建档")), first->said().constData());
@@ -154,12 +154,12 @@ private Q_SLOTS:
         QVERIFY(second->waitForExit());
         QCOMPARE(second->process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->process().exitCode(), 0);
-        QVERIFY(x11Windows(secondPid, CompanyWindow).isEmpty());
+        QVERIFY(x11Windows(secondPid, CompanyTitle).isEmpty());
 
         // The first copy was asked to come forward and is still the only one.
         QVERIFY2(first->waitForOutput(QStringLiteral("activation requested"), 10000), first->said().constData());
         QCOMPARE(first->process().state(), QProcess::Running);
-        QCOMPARE(x11Windows(0, CompanyWindow).size(), 1);
+        QCOMPARE(x11Windows(0, CompanyTitle).size(), 1);
 
         // With no company yet only "离开" is open to the user; Esc presses it.
         pressKeys(company, {QStringLiteral("Escape")}, 0);
@@ -170,7 +170,7 @@ private Q_SLOTS:
         // After it has gone, the program starts again as the first copy.
         X11Program* again = start(root);
         QVERIFY(again);
-        const QString company2 = again->waitForWindow(CompanyWindow);
+        const QString company2 = again->waitForWindow(CompanyTitle);
         QVERIFY(!company2.isEmpty());
         pressKeys(company2, {QStringLiteral("Escape")}, 0);
         QVERIFY(again->waitForExit());
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(root));
         X11Program* p = start(root);
         QVERIFY(p);
-        const QString company = p->waitForWindow(CompanyWindow);
+        const QString company = p->waitForWindow(CompanyTitle);
         QVERIFY2(!company.isEmpty(), "the company window did not appear");
         QTest::qWait(500);
 
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
         // "系统" → "退出系统" brings back the company window; Esc leaves.
         pressKeys(main, {QStringLiteral("alt+s"), QStringLiteral("x")});
-        const QString again = p->waitForWindow(CompanyWindow);
+        const QString again = p->waitForWindow(CompanyTitle);
         QVERIFY2(!again.isEmpty(), p->said().constData());
         QTRY_VERIFY_WITH_TIMEOUT(p->windows(MainWindow).isEmpty(), 10000);
         QTest::qWait(500);

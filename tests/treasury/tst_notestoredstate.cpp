@@ -19,12 +19,12 @@ using namespace notetest;
 
 namespace {
 
-QString noteConflict(const QString& label)
+QString storedNoteConflict(const QString& label)
 {
     return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
 }
 
-QString noteGone(bool rec)
+QString storedNoteGone(bool rec)
 {
     return QStringLiteral("%1 N1 已被其它使用者删除, 您的修改未保存!").arg(rec ? "应收票据" : "应付票据");
 }
@@ -100,11 +100,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("after");   // N1 stored and shown: state and void flag
         QTest::newRow("nothing meanwhile") << true << QStringList() << "" << "0 作废";
-        QTest::newRow("collected meanwhile") << true << QStringList{"collect"} << noteConflict("票据状态") << "1 正常";
+        QTest::newRow("collected meanwhile") << true << QStringList{"collect"} << storedNoteConflict("票据状态") << "1 正常";
         // Its voucher is in the books now: voiding it is another decision.
-        QTest::newRow("transferred meanwhile") << true << QStringList{"transfer"} << noteConflict("提列凭证")
+        QTest::newRow("transferred meanwhile") << true << QStringList{"transfer"} << storedNoteConflict("提列凭证")
                                                << "0 正常";
-        QTest::newRow("payable, cashed meanwhile") << false << QStringList{"collect"} << noteConflict("票据状态")
+        QTest::newRow("payable, cashed meanwhile") << false << QStringList{"collect"} << storedNoteConflict("票据状态")
                                                    << "1 正常";
     }
     void aNoteIsVoidedOnlyInTheStateItShowed()
@@ -139,7 +139,7 @@ private Q_SLOTS:
             << true << QStringList{"collect", "transfer"} << "条件不符,无法变更票态!" << "1 正常";
         // Still open to a change of state: the dialog starts from 退票.
         QTest::newRow("bounced meanwhile") << true << QStringList{"bounce"} << "" << "3 正常";
-        QTest::newRow("deleted meanwhile") << true << QStringList{"delete"} << noteGone(true) << "-";
+        QTest::newRow("deleted meanwhile") << true << QStringList{"delete"} << storedNoteGone(true) << "-";
         QTest::newRow("payable, voided meanwhile") << false << QStringList{"void"} << "条件不符,无法变更票态!"
                                                    << "0 作废";
     }
@@ -175,14 +175,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");   // LI's last message
         QTest::addColumn<int>("vouchers");
         QTest::newRow("nothing meanwhile") << QStringList() << "" << "共传输至凭证计 1 张." << 1;
-        QTest::newRow("voided meanwhile") << QStringList{"void"} << noteConflict("作废状态") << "是否确定传输此笔票据至凭证?"
+        QTest::newRow("voided meanwhile") << QStringList{"void"} << storedNoteConflict("作废状态") << "是否确定传输此笔票据至凭证?"
                                           << 0;
         // The voucher would book 1000 of a note of 1234.
-        QTest::newRow("amount changed meanwhile") << QStringList{"amount"} << noteConflict("票面金额")
+        QTest::newRow("amount changed meanwhile") << QStringList{"amount"} << storedNoteConflict("票面金额")
                                                   << "是否确定传输此笔票据至凭证?" << 0;
         // ADMIN's voucher is the note's one.
         QTest::newRow("transferred meanwhile") << QStringList{"transfer"} << "" << "条件不符,无法传输!" << 1;
-        QTest::newRow("deleted meanwhile") << QStringList{"delete"} << noteGone(true) << "是否确定传输此笔票据至凭证?"
+        QTest::newRow("deleted meanwhile") << QStringList{"delete"} << storedNoteGone(true) << "是否确定传输此笔票据至凭证?"
                                            << 0;
     }
     void aTransferIsWrittenOnlyOfTheNoteAsAsked()

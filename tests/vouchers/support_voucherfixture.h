@@ -20,6 +20,9 @@
 
 namespace vouchertest {
 
+// The windows that enter a voucher's lines, as the tests' data rows name them.
+enum LineEntryWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
+
 void makeBooks(const std::shared_ptr<qw::Database>& year, const std::shared_ptr<qw::Database>& company);
 
 // A test case over the books of makeBooks: openBooks() in init, closeYear()

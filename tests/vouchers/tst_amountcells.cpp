@@ -67,7 +67,7 @@ QModelIndex indexOf(const AmountCell& cell, bool next)
     return cell.grid->model()->index(at.y(), at.x());
 }
 
-int columnOf(const QAbstractItemModel* m, const QString& field)
+int amountColumnOf(const QAbstractItemModel* m, const QString& field)
 {
     for (int c = 0; c < m->columnCount(); ++c) {
         if (auto* grid = qobject_cast<const TableGridModel*>(m); grid && grid->fieldAt(c) == field)
@@ -106,7 +106,7 @@ public:
 };
 
 // The focus a window gives once shown or put into a state has come.
-void settled()
+void focusSettled()
 {
     QTest::qWait(20);
 }
@@ -146,27 +146,27 @@ class TstAmountCells : public vouchertest::VoucherCase {
         if (!showActive(w))
             return false;
         w->NewAC->trigger();
-        settled();
+        focusSettled();
         // A common entry's lines are typed once it has its code.
         if (code) {
             qwtest::typeText(code, "M01");
             QTest::keyClick(code, Qt::Key_Return);
-            settled();
+            focusSettled();
         }
         TableGridModel* m = w->gridModel();
         LineGrid* grid = w->wwDBGrid1;
-        if (!m->setData(m->index(m->currentRow(), columnOf(m, "SBJ_NO")), account, Qt::EditRole))
+        if (!m->setData(m->index(m->currentRow(), amountColumnOf(m, "SBJ_NO")), account, Qt::EditRole))
             return false;
         grid->settleNow();
         // Entering the grid may read its lines again.
         grid->setFocus();
-        settled();
+        focusSettled();
         cell.grid = grid;
         cell.settle = [grid] { grid->settleNow(); };
-        grid->setCurrentIndex(m->index(m->currentRow(), columnOf(m, amount)));
-        settled();
-        cell.first = QPoint(columnOf(m, amount), m->currentRow());
-        cell.next = QPoint(columnOf(m, next), m->currentRow());
+        grid->setCurrentIndex(m->index(m->currentRow(), amountColumnOf(m, amount)));
+        focusSettled();
+        cell.first = QPoint(amountColumnOf(m, amount), m->currentRow());
+        cell.next = QPoint(amountColumnOf(m, next), m->currentRow());
         return indexOf(cell, true).isValid() && grid->currentIndex() == indexOf(cell, false);
     }
 
@@ -182,8 +182,8 @@ class TstAmountCells : public vouchertest::VoucherCase {
             const bool foreign = where.endsWith("外币");
             const int from = rowOf(m, foreign ? "1102" : "110101");
             cell.grid = w->wwDBGrid1;
-            cell.first = QPoint(columnOf(m, foreign ? "F_AMT" : "N_AMT"), from);
-            cell.next = QPoint(columnOf(m, "N_AMT"), from + 1);
+            cell.first = QPoint(amountColumnOf(m, foreign ? "F_AMT" : "N_AMT"), from);
+            cell.next = QPoint(amountColumnOf(m, "N_AMT"), from + 1);
             w->setCurrentCell(from, foreign ? "F_AMT" : "N_AMT");
             w->wwDBGrid1->setFocus();
             return from >= 0;
@@ -216,8 +216,8 @@ class TstAmountCells : public vouchertest::VoucherCase {
                 return false;
             TableGridModel* m = w->DBGrid1->gridModel();
             cell.grid = w->DBGrid1;
-            cell.first = QPoint(columnOf(m, "JRAMT"), 0);
-            cell.next = QPoint(columnOf(m, "PRJ_NO"), 0);
+            cell.first = QPoint(amountColumnOf(m, "JRAMT"), 0);
+            cell.next = QPoint(amountColumnOf(m, "PRJ_NO"), 0);
             cell.nextTakesAmounts = false;
             w->DBGrid1->setFocus();
             w->DBGrid1->setCurrentIndex(indexOf(cell, false));
@@ -229,7 +229,7 @@ class TstAmountCells : public vouchertest::VoucherCase {
             if (!showActive(w))
                 return false;
             w->EditAc->trigger();
-            settled();
+            focusSettled();
             const bool closing = where.endsWith("期末汇率");
             cell.grid = w->MonthGrid;
             cell.first = QPoint(closing ? 2 : 1, 0);
@@ -261,7 +261,7 @@ class TstAmountCells : public vouchertest::VoucherCase {
             if (!showActive(w))
                 return false;
             w->EditAc->trigger();
-            settled();
+            focusSettled();
             cell.firstEdit = w->findChild<QLineEdit*>("BGR_AMT01");
             cell.nextEdit = w->findChild<QLineEdit*>("BGR_AMT02");
             if (!cell.firstEdit || !cell.nextEdit)

@@ -33,7 +33,7 @@ using qwtest::ServerRelay;
 namespace {
 
 const QString kRole = QStringLiteral("office");
-const QString kAsk = QStringLiteral("是否确定保存?");
+const QString kAskSave = QStringLiteral("是否确定保存?");
 const QString kStored = QStringLiteral("A0|部门A0\nA1|部门A1\nB0|部门B0");
 const QString kSaved = kStored + QStringLiteral("\nC0|财务部");
 
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY2(save(), qPrintable(port->errors.join(QStringLiteral(" / "))));
         QVERIFY(relay->hasCut());
         QCOMPARE(port->errors, QStringList());
-        QCOMPARE(port->messages, (QList<QPair<QString, int>>{{kAsk, 0}}));
+        QCOMPARE(port->messages, (QList<QPair<QString, int>>{{kAskSave, 0}}));
         QCOMPARE(departments(db), kSaved);
     }
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
         Database::setWaitLimits({100, 2000});
         relay->cutAtNextHolding(at, ServerRelay::Cut::Freeze);
         port->onMessage = [this](const QString& text) {
-            if (text == kAsk)
+            if (text == kAskSave)
                 fillTheServer();
         };
         port->clear();

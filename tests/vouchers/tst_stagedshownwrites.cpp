@@ -39,7 +39,7 @@ const QString kNumber = QStringLiteral("260112001");
 const QString kVoucherGone = QStringLiteral("凭证 260112001 已被其它使用者删除, 您的修改未保存!");
 const QString kLineGone = QStringLiteral("凭证 260112001 分录 10 已被其它使用者删除, 您的修改未保存!");
 
-QString changed(const QString& label)
+QString stagedChanged(const QString& label)
 {
     return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
 }
@@ -108,14 +108,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");   // empty: LI's write went through
         QTest::newRow("新增分录, voucher deleted") << "add" << "delete" << "" << kVoucherGone;
         QTest::newRow("新增分录, a mark toggled") << "add" << "toggle" << "" << "";
-        QTest::newRow("强制, toggled meanwhile") << "toggle" << "toggle" << "" << changed("强制");
+        QTest::newRow("强制, toggled meanwhile") << "toggle" << "toggle" << "" << stagedChanged("强制");
         QTest::newRow("强制, voucher deleted") << "toggle" << "delete" << "" << kLineGone;
-        QTest::newRow("科目, account changed") << "account" << "account" << "6102" << changed("科目代号");
-        QTest::newRow("摘要, description changed") << "description" << "description" << "ADMIN" << changed("凭证摘要");
+        QTest::newRow("科目, account changed") << "account" << "account" << "6102" << stagedChanged("科目代号");
+        QTest::newRow("摘要, description changed") << "description" << "description" << "ADMIN" << stagedChanged("凭证摘要");
         QTest::newRow("摘要, account changed") << "description" << "account" << "6102" << "";
         QTest::newRow("日期, voucher deleted") << "date" << "delete" << "" << kLineGone;
-        QTest::newRow("日期, staged anew under its number") << "date" << "restage" << "" << changed("科目代号");
-        QTest::newRow("删除, staged anew under its number") << "delete" << "restage" << "" << changed("科目代号");
+        QTest::newRow("日期, staged anew under its number") << "date" << "restage" << "" << stagedChanged("科目代号");
+        QTest::newRow("删除, staged anew under its number") << "delete" << "restage" << "" << stagedChanged("科目代号");
         QTest::newRow("日期, nothing meanwhile") << "date" << "" << "" << "";
     }
     void eachActionWritesOnlyOverWhatTheGridShowed()

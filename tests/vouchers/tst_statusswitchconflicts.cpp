@@ -32,7 +32,7 @@ QString switchConflict(const QString& label)
     return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
 }
 
-const QString kVoucherGone = QStringLiteral("凭证 261231001 已被其它使用者删除, 您的修改未保存!");
+const QString kSwitchedVoucherGone = QStringLiteral("凭证 261231001 已被其它使用者删除, 您的修改未保存!");
 
 } // namespace
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QTest::newRow("printed meanwhile, 已审核 chosen") << false << "print" << "已审核" << "" << true;
         QTest::newRow("nothing meanwhile, 已审核 chosen") << false << "" << "已审核" << "" << true;
         QTest::newRow("nothing meanwhile, 未审核 chosen") << true << "" << "未审核" << "" << false;
-        QTest::newRow("deleted meanwhile, 已审核 chosen") << false << "delete" << "已审核" << kVoucherGone << false;
+        QTest::newRow("deleted meanwhile, 已审核 chosen") << false << "delete" << "已审核" << kSwitchedVoucherGone << false;
         QTest::newRow("deleted meanwhile, 确认 unchanged") << false << "delete" << "" << "" << false;
     }
     void theApprovalDialogWritesOnlyOverWhatItShowed()
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QTest::newRow("made ＡＢ帐 meanwhile, 已列印 chosen") << "book" << "已列印" << switchConflict("凭证性质") << false << "X";
         QTest::newRow("approved meanwhile, 已列印 chosen") << "approve" << "已列印" << "" << true << "O";
         QTest::newRow("nothing meanwhile, both chosen") << "" << "已列印 ＡＢ帐" << "" << true << "X";
-        QTest::newRow("deleted meanwhile, 已列印 chosen") << "delete" << "已列印" << kVoucherGone << false << "";
+        QTest::newRow("deleted meanwhile, 已列印 chosen") << "delete" << "已列印" << kSwitchedVoucherGone << false << "";
     }
     void theStatusDialogWritesOnlyOverWhatItShowed()
     {

@@ -35,9 +35,7 @@ using namespace vouchertest;
 
 namespace {
 
-enum LineWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
-
-std::unique_ptr<TLineEntryFm> lineWindow(int window)
+std::unique_ptr<TLineEntryFm> gridLineWindow(int window)
 {
     UseDebitCreditEntry = window == DebitCreditWindow;
     if (window == CommonEntryWindow)
@@ -50,7 +48,7 @@ std::unique_ptr<TLineEntryFm> lineWindow(int window)
 }
 
 // Shown, active and composing a new voucher or common entry (with its code).
-bool showComposing(TLineEntryFm& w)
+bool showComposingOnGrid(TLineEntryFm& w)
 {
     w.resize(1000, 560);
     w.show();
@@ -64,14 +62,14 @@ bool showComposing(TLineEntryFm& w)
     return true;
 }
 
-QString lineText(TOTMMFm& w, int row, const QString& field)
+QString gridLineText(TOTMMFm& w, int row, const QString& field)
 {
     return w.gridModel()->index(row, columnOf(w, field)).data().toString().trimmed();
 }
 
 // Opens the editor of a cell of the current line and types the text into
 // it key by key; the editor, which then holds it.
-QLineEdit* typeIntoCellEditor(TOTMMFm& w, const QString& field, const QString& text)
+QLineEdit* typeIntoGridCellEditor(TOTMMFm& w, const QString& field, const QString& text)
 {
     LineGrid* grid = w.wwDBGrid1;
     const QModelIndex cell = w.gridModel()->index(w.gridModel()->currentRow(), columnOf(w, field));
@@ -135,8 +133,8 @@ private Q_SLOTS:
     {
         QFETCH(int, window);
         QFETCH(bool, byAccount);
-        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
-        QVERIFY(showComposing(*w));
+        std::unique_ptr<TLineEntryFm> w = gridLineWindow(window);
+        QVERIFY(showComposingOnGrid(*w));
         typeLineOf(*w, "6101", 300);
         for (const auto& [account, amount] : {std::pair{"2101", -300.0}, std::pair{"6102", 100.0}}) {
             w->InsertItemAc->trigger();
@@ -157,7 +155,7 @@ private Q_SLOTS:
             if (window == DebitCreditWindow)
                 typeCell(*w, "CREDIT", "100");
             else
-                QVERIFY(typeIntoCellEditor(*w, "JRAMT", "-100"));
+                QVERIFY(typeIntoGridCellEditor(*w, "JRAMT", "-100"));
             w->JrmFmtAc->trigger();
             if (window == CommonEntryWindow)
                 typeCell(*w, "DSP_NAME", QStringLiteral("文具"));
@@ -167,7 +165,7 @@ private Q_SLOTS:
             QStringList accounts;
             // The debit-credit window shows the account's name and department behind it.
             for (int r = 0; r < m->rowCount(); ++r)
-                accounts << lineText(*w, r, "SBJ_NO").section(QLatin1Char(' '), 0, 0);
+                accounts << gridLineText(*w, r, "SBJ_NO").section(QLatin1Char(' '), 0, 0);
             accounts.sort();
             return accounts;
         };
@@ -211,11 +209,11 @@ private Q_SLOTS:
         QFETCH(bool, editorOpen);
         QFETCH(QString, typed);
         QFETCH(double, amount);
-        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
-        QVERIFY(showComposing(*w));
+        std::unique_ptr<TLineEntryFm> w = gridLineWindow(window);
+        QVERIFY(showComposingOnGrid(*w));
         typeCell(*w, "SBJ_NO", "6101");
         const int row = w->gridModel()->currentRow();
-        QVERIFY(typeIntoCellEditor(*w, "JRAMT", typed));
+        QVERIFY(typeIntoGridCellEditor(*w, "JRAMT", typed));
         // The cell left by the window's activation at the click: its text waits to go in.
         if (!editorOpen) {
             w->wwDBGrid1->setFocus();
@@ -223,7 +221,7 @@ private Q_SLOTS:
         }
         w->ChgPNAc->trigger();
         w->wwDBGrid1->settleNow();
-        QCOMPARE(ParseAmountText(lineText(*w, row, "JRAMT"), -1), amount);
+        QCOMPARE(ParseAmountText(gridLineText(*w, row, "JRAMT"), -1), amount);
         QCOMPARE(w->lineEntry()->Lines().field("JRAMT").asFloat(), amount);
         QCOMPARE(w->lineEntry()->DebitTotal(), std::max(amount, 0.0));
         QCOMPARE(w->lineEntry()->CreditTotal(), std::max(-amount, 0.0));
@@ -256,14 +254,14 @@ private Q_SLOTS:
             QVERIFY(descriptions.Save());
             port->clear();
         }
-        std::unique_ptr<TLineEntryFm> w = lineWindow(SignedWindow);
+        std::unique_ptr<TLineEntryFm> w = gridLineWindow(SignedWindow);
         auto* entry = static_cast<TACJRNFm*>(w.get())->entry();
         int asked = 0;
         entry->pickStandardDsp = [&asked](const QString&) -> std::optional<QString> {
             ++asked;
             return std::nullopt;   // 离开
         };
-        QVERIFY(showComposing(*w));
+        QVERIFY(showComposingOnGrid(*w));
         typeCell(*w, "SBJ_NO", "6101");
         LineGrid* grid = w->wwDBGrid1;
         w->FocusField("DSP_NAME");
@@ -331,8 +329,8 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, pasted);
         QFETCH(QString, kept);
-        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
-        QVERIFY(showComposing(*w));
+        std::unique_ptr<TLineEntryFm> w = gridLineWindow(window);
+        QVERIFY(showComposingOnGrid(*w));
         typeCell(*w, "SBJ_NO", "6101");
         typeCell(*w, field, QStringLiteral("旧摘要"));
         LineGrid* grid = w->wwDBGrid1;
@@ -360,7 +358,7 @@ private Q_SLOTS:
         }
         grid->settleNow();
         QCOMPARE(w->lineEntry()->Lines().field(field).asString().trimmed(), kept);
-        QCOMPARE(lineText(*w, cell.row(), field), kept);
+        QCOMPARE(gridLineText(*w, cell.row(), field), kept);
         QVERIFY2(port->messages.isEmpty(), qPrintable(port->lastMessage()));
         port->answer(1);
         w->CancelAc->trigger();
@@ -381,8 +379,8 @@ private Q_SLOTS:
     void formatShowsTheFirstColumnsWhole()
     {
         QFETCH(int, window);
-        std::unique_ptr<TLineEntryFm> w = lineWindow(window);
-        QVERIFY(showComposing(*w));
+        std::unique_ptr<TLineEntryFm> w = gridLineWindow(window);
+        QVERIFY(showComposingOnGrid(*w));
         typeLineOf(*w, "110101", 300);
         LineGrid* g = w->wwDBGrid1;
         QHeaderView* head = g->horizontalHeader();

@@ -31,9 +31,7 @@ using namespace vouchertest;
 
 namespace {
 
-enum WindowKind { SignedWindow, DebitCreditWindow, CommonEntryWindow };
-
-QString refusal(const QString& label)
+QString overwriteRefusal(const QString& label)
 {
     return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
 }
@@ -48,7 +46,7 @@ struct Desk {
 
 class TstVoucherOverwrite : public VoucherCase {
     Q_OBJECT
-    WindowKind kind = SignedWindow;
+    LineEntryWindow kind = SignedWindow;
     QString key;   // the voucher's number or the common entry's code
 
     QString headerTable() const { return kind == CommonEntryWindow ? "ACMON" : "ACJRN"; }
@@ -189,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, adminChanges);
         QFETCH(QString, liChanges);
         QFETCH(QString, label);
-        kind = WindowKind(window);
+        kind = LineEntryWindow(window);
         key = makeRecord();
         QVERIFY(!key.isEmpty());
         const QString liUntouched = stored(liChanges);
@@ -205,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(save(admin), QString());
         change(li, liChanges, "LI-EDIT");
         const bool refused = !label.isEmpty();
-        QCOMPARE(save(li), refused ? refusal(label) : QString());
+        QCOMPARE(save(li), refused ? overwriteRefusal(label) : QString());
 
         QCOMPARE(stored(adminChanges), QString("ADMIN-EDIT"));
         QCOMPARE(li.window->State(), int(StBrowse));
@@ -344,7 +342,7 @@ private Q_SLOTS:
             l.post();
         }
         QCOMPARE(save(admin), QString());
-        QCOMPARE(save(li), refusal("凭证金额"));
+        QCOMPARE(save(li), overwriteRefusal("凭证金额"));
         QCOMPARE(monthTotal(db, "6101", 3, true), 1200.0);
         QCOMPARE(monthTotal(db, "2101", 3, false), 1200.0);
         QCOMPARE(ledgerDifferences(db), QString());
@@ -383,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(int(a.contains("\nSAVED")) + int(b.contains("\nSAVED")), 1);
         const QString winner = b.contains("\nSAVED") ? "ADMIN" : "LI";
         const QString loser = winner == "ADMIN" ? a : b;
-        QVERIFY2(loser.contains("REFUSED:" + refusal("凭证备注")), qPrintable(loser));
+        QVERIFY2(loser.contains("REFUSED:" + overwriteRefusal("凭证备注")), qPrintable(loser));
         // Each window shows what is stored.
         QVERIFY2(a.contains("SHOWN " + winner + "-EDIT") && b.contains("SHOWN " + winner + "-EDIT"),
                  qPrintable(a + b));

@@ -23,10 +23,9 @@
 #include <QtTest>
 
 using namespace qw;
+using namespace vouchertest;
 
 namespace {
-
-enum PanelWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
 
 // One voucher (or common entry) of the book as the window should show it.
 struct ShownVoucher {

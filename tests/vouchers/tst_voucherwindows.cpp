@@ -76,7 +76,6 @@ std::unique_ptr<TACJRNFm> voucherWindow(bool debitCredit)
 }
 
 // The three windows whose line grids take typed text.
-enum LineWindow { SignedWindow, DebitCreditWindow, CommonEntryWindow };
 std::unique_ptr<TLineEntryFm> lineWindow(int window)
 {
     if (window == CommonEntryWindow)

@@ -30,7 +30,7 @@ using namespace qwtest;
 
 namespace {
 
-const QString CompanyWindow = exactTitle(QStringLiteral("公司主档建档"));
+const QString CompanyTitle = exactTitle(QStringLiteral("公司主档建档"));
 const QString MessageBox = exactTitle(QStringLiteral("澄岚财务软件"));
 const QString ProgressWindow = exactTitle(QStringLiteral("栖梧财务软件"));
 const QString MainWindow = QStringLiteral("^栖梧财务软件 --- ");
@@ -85,7 +85,7 @@ class TstX11WaitInFront : public QObject {
     // password when a user logged in here before.
     QString logIn(int row, bool userKnown)
     {
-        const QString company = proc->waitForWindow(CompanyWindow);
+        const QString company = proc->waitForWindow(CompanyTitle);
         if (company.isEmpty())
             return QString();
         QTest::qWait(500);
@@ -160,7 +160,7 @@ class TstX11WaitInFront : public QObject {
             const QByteArray what = QByteArray("after ") + r.what + ": " + proc->said();
             QVERIFY2(proc->process().state() == QProcess::Running, what.constData());
             QVERIFY2(proc->windows(MessageBox).isEmpty(), what.constData());
-            QVERIFY2(proc->windows(CompanyWindow).isEmpty(), what.constData());
+            QVERIFY2(proc->windows(CompanyTitle).isEmpty(), what.constData());
             QVERIFY2(proc->windows(MainWindow).contains(main), what.constData());
             QVERIFY2(proc->windows(ProgressWindow).contains(progress), what.constData());
             // In front of everything of the program, and kept there by the
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // leaving it ends the program. Started again, into the other
         // company, whose save lands in its own books.
         clickAt(closeBox(placed(main)));
-        const QString company = proc->waitForWindow(CompanyWindow);
+        const QString company = proc->waitForWindow(CompanyTitle);
         QVERIFY2(!company.isEmpty(), proc->said().constData());
         QTRY_VERIFY_WITH_TIMEOUT(proc->windows(MainWindow).isEmpty(), 10000);
         QTest::qWait(500);

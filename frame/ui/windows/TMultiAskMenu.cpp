@@ -14,7 +14,7 @@ namespace qw {
 
 namespace {
 
-constexpr int ClientWidth = 375;
+constexpr int AskClientWidth = 375;
 constexpr int LabelWidth = 280;
 constexpr int ButtonHeight = 30;
 
@@ -118,17 +118,17 @@ void TMultiAskMenu::setup(const QString& text, int kind, const QStringList& capt
 
     // One button centred; more share the free width in equal gaps.
     const int bottomOfText = qMax(LAsk->geometry().bottom(), Image1->geometry().bottom()) + 1;
-    PButtons->setGeometry(0, bottomOfText + 30, ClientWidth, ButtonHeight);
+    PButtons->setGeometry(0, bottomOfText + 30, AskClientWidth, ButtonHeight);
     int total = 0;
     for (int w : widths)
         total += w;
-    const int gap = (ClientWidth - total) / (n + 1);
-    int x = n == 1 ? (ClientWidth - widths[0]) / 2 : gap;
+    const int gap = (AskClientWidth - total) / (n + 1);
+    int x = n == 1 ? (AskClientWidth - widths[0]) / 2 : gap;
     for (int i = 0; i < n; ++i) {
         buttons[i]->setGeometry(x, 0, widths[i], ButtonHeight);
         x += widths[i] + gap;
     }
-    setFixedSize(ClientWidth, PButtons->geometry().bottom() + 1 + 14);
+    setFixedSize(AskClientWidth, PButtons->geometry().bottom() + 1 + 14);
 
     if (m_default > 0) {
         buttons[m_default - 1]->setDefault(true);

@@ -37,7 +37,7 @@ const QColor CaptionColor(0, 128, 128);
 
 const QColor DisabledColor(128, 128, 128);
 
-void setTextColor(QLabel* l, const QColor& c, bool underline, bool framed = false)
+void setWizardTextColor(QLabel* l, const QColor& c, bool underline, bool framed = false)
 {
     // A colour of its own would outdo the disabled look: that is set here too.
     l->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 %3 } QLabel:disabled { color: %4; }")
@@ -119,7 +119,7 @@ TwizardFRM::TwizardFRM(QWidget* parent) : QWidget(parent)
             cap->setFont(captionFont);
             cap->setCursor(Qt::PointingHandCursor);
             cap->setToolTip(pic->toolTip());
-            setTextColor(cap, CaptionColor, false);
+            setWizardTextColor(cap, CaptionColor, false);
             for (QLabel* l : {pic, cap}) {
                 l->setProperty(kGroupProp, g);
                 l->setProperty(kItemProp, i);
@@ -218,18 +218,18 @@ void TwizardFRM::paintGroups()
         // the labels below move up into their place.
         l->setVisible(GuideGroupVisible(g));
         const bool hover = g == m_hoverGroup;
-        setTextColor(l, hover ? GroupHoverColor : (g == m_nav.group() ? CurrentGroupColor : GroupColor), false, hover);
+        setWizardTextColor(l, hover ? GroupHoverColor : (g == m_nav.group() ? CurrentGroupColor : GroupColor), false, hover);
     }
 }
 
 void TwizardFRM::setCurrentCaption(int item)
 {
     if (m_currentCaption)
-        setTextColor(m_currentCaption, CaptionColor, false);
+        setWizardTextColor(m_currentCaption, CaptionColor, false);
     m_nav.setItem(item);
     m_currentCaption = caption(m_nav.group(), m_nav.item());
     if (m_currentCaption)
-        setTextColor(m_currentCaption, CurrentCaptionColor, true);
+        setWizardTextColor(m_currentCaption, CurrentCaptionColor, true);
 }
 
 void TwizardFRM::FormShow()

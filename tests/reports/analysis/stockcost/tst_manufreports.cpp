@@ -66,7 +66,7 @@ QStringList filled(const QStringList& rows, const QStringList& texts, const QStr
 QString dt(int m, int day) { return FormatDateText(true, d(m, day)); }
 
 // The staged lines as "account|amount|description|remark|project", and their sum.
-QStringList stagedLines(const QString& number, double* sum)
+QStringList stagedLinesAndSum(const QString& number, double* sum)
 {
     QStringList out;
     *sum = 0;
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QVERIFY(!no.isEmpty());
         double sum = 0;
         const QString key = QStringLiteral("YEAR-CLOSED             0.00        0.00");
-        QCOMPARE(stagedLines(no, &sum),
+        QCOMPARE(stagedLinesAndSum(no, &sum),
                  (QStringList{"1221|1444.50|单位成本分析表自动转入||",
                               "5301|-944.50|" + key + "|单位成本分析表自动转入|",
                               "5501|-380.00|" + key + "|单位成本分析表自动转入|",
@@ -301,7 +301,7 @@ private Q_SLOTS:
         books->port->answer(1);
         const QString no = TransferUnitCostVoucher(a);
         double sum = 0;
-        const QStringList lines = stagedLines(no, &sum);
+        const QStringList lines = stagedLinesAndSum(no, &sum);
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines.at(3).startsWith(QStringLiteral("5201|10.00|")));
         QVERIFY(lines.at(4).startsWith(QStringLiteral("5201|10.01|")));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         double sum = 0;
         const QString key = QStringLiteral("YEAR-CLOSED             0.00        0.00");
         const QString rm = QStringLiteral("|进料进销存分析表自动转入 (");
-        QCOMPARE(stagedLines(no, &sum), (QStringList{"5301|944.50|" + key + rm + "本期制造)|",
+        QCOMPARE(stagedLinesAndSum(no, &sum), (QStringList{"5301|944.50|" + key + rm + "本期制造)|",
                                                      "130101|677.50|" + key + rm + "本期库存)|",
                                                      "5303|70.00|" + key + rm + "本期进料退出)|",
                                                      "130101|100.00|" + key + rm + "本期领用耗用)|",
