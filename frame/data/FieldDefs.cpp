@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace qw {

@@ -2,11 +2,13 @@
 // Structure of a table: its fields, its primary key and its secondary indexes.
 // The same description serves the catalogue tables, the edit buffers and the
 // reports' work tables, and is stored in every data file beside its tables.
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+// Most files that see a table's structure never read its stored form.
+QT_FORWARD_DECLARE_CLASS(QJsonObject)
 
 namespace qw {
 
