@@ -3,11 +3,15 @@
 #include "TestRegistry.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace qwtest {
@@ -38,6 +42,53 @@ std::string programName(const char* sourceFile)
         if (c == '/')
             c = '_';
     return "test_" + (folder.empty() ? std::string() : folder + "_") + file;
+}
+
+// Set for the programs a test starts: they write into the test's folders.
+const char* const UserFoldersVar = "QW_TEST_USER_FOLDERS";
+
+// What the test and every program it starts write for their user (Qt's
+// settings and file-dialog history, the runtime folder, caches, openbox's
+// files, temporary files) goes into a folder of the test's own, removed when
+// it ends: nothing lands in the real home or beside other tests' files.
+// Null when a test started by a test already has its starter's folders.
+std::unique_ptr<QTemporaryDir> keepUserFilesApart()
+{
+    if (qEnvironmentVariableIsSet(UserFoldersVar))
+        return nullptr;
+    // A short name: the test's sockets live in there, at most 107 bytes.
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qwt-XXXXXX"));
+    if (!dir->isValid())
+        return dir;
+    // An X client finds the display's key in the home folder unless told where.
+    const QString key = QDir::homePath() + QStringLiteral("/.Xauthority");
+    if (!qEnvironmentVariableIsSet("XAUTHORITY") && QFileInfo::exists(key))
+        qputenv("XAUTHORITY", QFile::encodeName(key));
+    const QString home = dir->filePath(QStringLiteral("home"));
+    const QString run = dir->filePath(QStringLiteral("run"));
+    const std::pair<const char*, QString> places[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")},
+        {"XDG_CACHE_HOME", home + QStringLiteral("/.cache")},
+        {"XDG_DATA_HOME", home + QStringLiteral("/.local/share")},
+        {"XDG_STATE_HOME", home + QStringLiteral("/.local/state")},
+        {"XDG_RUNTIME_DIR", run},
+        {"TMPDIR", dir->filePath(QStringLiteral("tmp"))},
+        {UserFoldersVar, dir->path()},
+    };
+    for (const auto& [var, path] : places) {
+        QDir().mkpath(path);
+        qputenv(var, QFile::encodeName(path));
+    }
+    // Qt takes a runtime folder only when no one else may enter it. A
+    // server started as another user (the superuser's test servers run as
+    // postgres) still reaches its folder in the temporary one.
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(dir->path(), open);
+    QFile::setPermissions(dir->filePath(QStringLiteral("tmp")), open | QFile::WriteGroup | QFile::WriteOther);
+    return dir;
 }
 
 } // namespace
@@ -76,6 +127,12 @@ int main(int argc, char** argv)
         for (const auto& t : tests)
             std::fprintf(stderr, "  %s\n", t.first.c_str());
         return 2;
+    }
+    const auto ownFolders = qwtest::keepUserFilesApart();
+    if (ownFolders && !ownFolders->isValid()) {
+        std::fprintf(stderr, "%s: no folder of its own for the test's files in %s: %s\n", argv[0],
+                     qPrintable(QDir::tempPath()), qPrintable(ownFolders->errorString()));
+        return 1;
     }
     return it->second(argc, argv);
 }
