@@ -118,7 +118,8 @@ endfunction()
 # Files compiled a batch at a time (each library's and each test program's):
 # a fresh build parses the shared headers and instantiates the same templates
 # once per batch instead of once per file. An edit recompiles its whole
-# batch, so scripts/test.sh turns this on only in a build folder it makes.
+# batch; scripts/build.sh turns this on in a build folder it makes, and
+# scripts/compile-alone.sh compiles changed files on their own besides.
 option(QW_UNITY "Compile the files of each library and test program in batches" OFF)
 function(qw_unity target)
   if(QW_UNITY)

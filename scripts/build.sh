@@ -8,13 +8,17 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}"
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f build/build.ninja ]; then
-  # clang compiles this code base in about half the time of gcc, file by
-  # file: its precompiled headers load lazily. Each file is compiled on its
-  # own (no batches), so a file that forgets an include fails here.
+  # clang compiles this code base in about half the time of gcc: its
+  # precompiled headers load lazily. The files of each library and test
+  # program are compiled eight at a time (QW_UNITY), which halves a fresh
+  # build; an edit recompiles its batch. A folder reconfigured with
+  # -DQW_UNITY=OFF (kept by later runs) compiles each file on its own, which
+  # shows a file that forgets an include.
   # QW_CONFIGURE_ARGS: further options for a build folder made here.
   # shellcheck disable=SC2086
   CC="${CC:-clang-16}" CXX="${CXX:-clang++-16}" \
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF ${QW_CONFIGURE_ARGS:-} >/dev/null
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_BENCH=OFF -DQW_UNITY=ON \
+    ${QW_CONFIGURE_ARGS:-} >/dev/null
 fi
 if [ $# -gt 0 ]; then
   cmake --build build -j "$jobs" --target "$@"

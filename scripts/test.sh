@@ -8,11 +8,15 @@ started=$(date +%s)
 # The build folder and configuration of the run command (scripts/build.sh),
 # with every test program besides.
 "$here/scripts/build.sh"
+status=0
+# The build compiles files in batches: the files changed from main are
+# compiled once more each on its own, so that one that forgets an include
+# fails now rather than in another's change when the batches shift.
+"$here/scripts/compile-alone.sh" || status=1
 built=$(date +%s)
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
-status=0
 # Tests labelled x11 need a real X server: each gets an Xvfb of its own
 # (scripts/x11-test.sh), so they run side by side with the others.
 # ctest runs in a process group of its own, ended with this script: a stop
