@@ -34,7 +34,7 @@ const QString CompanyTitle = exactTitle(QStringLiteral("公司主档建档"));
 const QString MessageBox = exactTitle(QStringLiteral("澄岚财务软件"));
 const QString ProgressWindow = exactTitle(QStringLiteral("栖梧财务软件"));
 const QString MainWindow = QStringLiteral("^栖梧财务软件 --- ");
-const QString ToolBoxWindow = exactTitle(QStringLiteral("工具盒"));
+const QString ToolBoxTitle = exactTitle(QStringLiteral("工具盒"));
 
 QString dbWorker() { return qEnvironmentVariable("QW_TEST_BIN_DIR") + QStringLiteral("/qw_dbworker"); }
 
@@ -138,7 +138,7 @@ class TstX11WaitInFront : public QObject {
     {
         const Placed frame = placed(main);
         QVERIFY2(frame.frame.top() > 0, "openbox gave the main window no title bar");
-        const QString toolBox = proc->windows(ToolBoxWindow).value(0);
+        const QString toolBox = proc->windows(ToolBoxTitle).value(0);
         struct Reach {
             const char* what;
             std::function<void()> act;
