@@ -12,6 +12,8 @@
 #include "masterdata/DepartmentEntry.h"
 #include "masterdata/ui/MasterDataCommands.h"
 #include "support/CommandWindows.h"
+#include "support/MainWindowRoad.h"
+#include "support/RefusalText.h"
 #include "support/WorkerProcess.h"
 #include "support_partnerfixture.h"
 #include "treasury/ForexEntries.h"
@@ -29,22 +31,6 @@
 using namespace qw;
 
 namespace {
-
-// Key by key; a character beyond ASCII as an input method gives it.
-void typeKeys(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QString refusedOver(const QString& label)
-{
-    return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
-}
 
 // LI's window of one of the two commands, a child of a main window's area.
 struct LisWindow {
@@ -112,7 +98,7 @@ struct LisWindow {
         QVERIFY(edit);
         edit->setFocus();
         edit->selectAll();
-        typeKeys(edit, text);
+        qwtest::typeText(edit, text);
         edit->commit();
     }
 };
@@ -307,7 +293,7 @@ private Q_SLOTS:
             QVERIFY2(fx->port->errors.isEmpty(), qPrintable(fx->port->errors.join("; ")));
             QCOMPARE(stored(kind, key, liField), currency ? QString::number(liText.toDouble(), 'f', 4) : liText);
         } else {
-            QCOMPARE(fx->port->errors, QStringList{refusedOver(label)});
+            QCOMPARE(fx->port->errors, QStringList{qwtest::RefusedOver(label)});
         }
         // The window shows the record as stored.
         QCOMPARE(li.shown(adminField), currency ? admins : adminText);

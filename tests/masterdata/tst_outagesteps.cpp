@@ -19,6 +19,7 @@
 #include "masterdata/DepartmentEntry.h"
 #include "masterdata/ui/TACSBJFm.h"
 #include "masterdata/ui/TDEPARTFm.h"
+#include "support/LeaveProgram.h"
 #include "support/ServerRelay.h"
 #include "support/TestDataRoot.h"
 #include "support/TestPort.h"
@@ -172,24 +173,6 @@ class TstOutageSteps : public QObject {
         const QString said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         QVERIFY2(p.exitCode() == 0 && said.contains("DONE"), qPrintable(said));
     }
-    // Leaves the program as `how` says and lets it end: the exit code its
-    // event loop ended with (8 when it went on, 7 when stuck).
-    static int leaveProgram(TMainFm& fm, const QString& how)
-    {
-        QTimer::singleShot(0, &fm, [&fm, how] {
-            if (how == QStringLiteral("close box"))
-                fm.close();
-            else
-                fm.action(QStringLiteral("CloseAc"))->trigger();
-            if (fm.isVisible())
-                QCoreApplication::exit(8);
-        });
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-        stuck.start(60000);
-        return QCoreApplication::exec();
-    }
     // Logged on to the company, as the program starts, with the hooks it
     // registers: the logoff of leaving, and 离开 in the company window.
     void loggedOn(TMainFm& fm)
@@ -329,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(port->boxes, 0);
 
         port->newStep();
-        QCOMPARE(leaveProgram(fm, QStringLiteral("退出系统")), 0);
+        QCOMPARE(qwtest::LeaveProgram(fm, QStringLiteral("退出系统")), 0);
         QCOMPARE(port->progressOpened, 1);
         QCOMPARE(port->errors, QStringList());
         QCOMPARE(port->messages.size(), 1);
@@ -366,7 +349,7 @@ private Q_SLOTS:
         serverAway();
         port->newStep();
         port->answer(2);   // 取消操作: the typing is kept
-        QCOMPARE(leaveProgram(fm, how), 8);
+        QCOMPARE(qwtest::LeaveProgram(fm, how), 8);
         QTest::qWait(kLooking);
         QCOMPARE(port->messages, (QList<QPair<QString, int>>{{QStringLiteral("是否确定取消所作的修改 ?"), 3}}));
         QCOMPARE(port->progressOpened, 0);
@@ -391,7 +374,7 @@ private Q_SLOTS:
         // Left: the typing given up, one wait for the logoff, said once.
         port->newStep();
         port->answer(1);
-        QCOMPARE(leaveProgram(fm, how), 0);
+        QCOMPARE(qwtest::LeaveProgram(fm, how), 0);
         QCOMPARE(port->progressOpened, 1);
         QCOMPARE(port->errors, QStringList());
         QCOMPARE(port->messages.size(), 2);

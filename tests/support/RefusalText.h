@@ -22,4 +22,11 @@ QString RefusalOf(Write write)
     return QString();
 }
 
+// The refusal of a save over `label` (the field as the window names it),
+// which another workstation changed since the edit began.
+inline QString RefusedOver(const QString& label)
+{
+    return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
+}
+
 } // namespace qwtest

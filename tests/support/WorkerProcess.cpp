@@ -122,6 +122,44 @@ QString LockHoldingProgram::answer()
     }
 }
 
+LineDrivenProgram::LineDrivenProgram(const QString& program, const QStringList& args)
+{
+    m_p.start(program, args);
+}
+
+LineDrivenProgram::~LineDrivenProgram() { quit(); }
+
+QString LineDrivenProgram::reply(int ms)
+{
+    while (!m_p.canReadLine())
+        if (!m_p.waitForReadyRead(ms))
+            return QStringLiteral("NO REPLY: ") + QString::fromUtf8(m_p.readAllStandardError());
+    return QString::fromUtf8(m_p.readLine()).trimmed();
+}
+
+QString LineDrivenProgram::ask(const QString& line)
+{
+    m_p.write((line + QLatin1Char('\n')).toUtf8());
+    m_p.waitForBytesWritten(5000);
+    return reply();
+}
+
+void LineDrivenProgram::kill()
+{
+    m_p.kill();
+    m_p.waitForFinished(60000);
+}
+
+void LineDrivenProgram::quit()
+{
+    if (m_p.state() == QProcess::NotRunning)
+        return;
+    m_p.write("QUIT\n");
+    m_p.waitForBytesWritten(5000);
+    if (!m_p.waitForFinished(60000))
+        m_p.kill();
+}
+
 bool ProgramSessionsEnded(const std::shared_ptr<qw::Database>& db, const QString& id, int ms)
 {
     if (!db->onServer())

@@ -50,6 +50,24 @@ private:
     QProcess m_p;
 };
 
+// A workstation's program that follows orders line by line, answering each
+// with a line; left as the user leaves it ("QUIT") when this object goes.
+class LineDrivenProgram {
+public:
+    LineDrivenProgram(const QString& program, const QStringList& args);
+    ~LineDrivenProgram();
+    // Its next line ("NO REPLY: ..." when none comes within `ms`).
+    QString reply(int ms = 120000);
+    QString ask(const QString& line);
+    // Killed, or its computer switched off: it frees nothing.
+    void kill();
+    // The user leaves it as the program is left.
+    void quit();
+
+private:
+    QProcess m_p;
+};
+
 // After a program of `id` (its ProgramId, Holders.h) was killed: on a server
 // its sessions end a moment later, asked of `db`'s server until they have
 // (false when they are still there after `ms`); on data files at once.

@@ -11,6 +11,7 @@
 #include "frame/shell/AppHooks.h"
 #include "frame/ui/TMainFm.h"
 #include "frame/ui/windows/MainFrame.h"
+#include "support/LeaveProgram.h"
 #include "support/ServerRelay.h"
 #include "support/WorkerProcess.h"
 #include "support_voucherfixture.h"
@@ -134,23 +135,7 @@ private Q_SLOTS:
 
         port->clear();
         port->answer(1);   // 确认操作: the typing is given up
-        int code = -1;
-        {
-            QTimer::singleShot(0, &fm, [&fm, how] {
-                if (how == QStringLiteral("close box"))
-                    fm.close();
-                else
-                    fm.action(QStringLiteral("CloseAc"))->trigger();
-                // The program went on: no end of it will come.
-                if (fm.isVisible())
-                    QCoreApplication::exit(8);
-            });
-            QTimer stuck;
-            stuck.setSingleShot(true);
-            QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(7); });
-            stuck.start(120000);
-            code = QCoreApplication::exec();
-        }
+        const int code = qwtest::LeaveProgram(fm, how);
         relay->answerNoNewConnections(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The program has ended here (its event loop did): it holds nothing

@@ -69,50 +69,20 @@ LockingWindow lockingWindow(const QString& caption)
 
 // Another workstation's program holding one record of a table in edit
 // (the entry_lock_holder helper), driven line by line.
-class EditingProgram {
+class EditingProgram : public qwtest::LineDrivenProgram {
 public:
     EditingProgram(const qwtest::TestDataRoot& root, const QString& user, const QString& table, const QString& key,
-                   const QString& caption)
+                   const QString& caption, std::unique_ptr<QTemporaryDir> work = std::make_unique<QTemporaryDir>())
+        : LineDrivenProgram(qwtest::WorkerProgram("entry_lock_holder"),
+                            {root.root(), "CO000001", QString::number(root.year()), user, table, key, work->path(),
+                             caption}),
+          m_work(std::move(work))
     {
-        m_p.setProgram(qwtest::WorkerProgram("entry_lock_holder"));
-        m_p.setArguments({root.root(), "CO000001", QString::number(root.year()), user, table, key, m_work.path(),
-                          caption});
-        m_p.start();
     }
     ~EditingProgram() { quit(); }
-    QString reply()
-    {
-        while (!m_p.canReadLine())
-            if (!m_p.waitForReadyRead(60000))
-                return "NO REPLY: " + QString::fromUtf8(m_p.readAllStandardError());
-        return QString::fromUtf8(m_p.readLine()).trimmed();
-    }
-    QString ask(const QString& line)
-    {
-        m_p.write((line + "\n").toUtf8());
-        m_p.waitForBytesWritten(5000);
-        return reply();
-    }
-    // The program dies (killed, the computer off) in the middle of its edit.
-    void kill()
-    {
-        m_p.kill();
-        m_p.waitForFinished(60000);
-    }
-    // The program ends as the user leaves it.
-    void quit()
-    {
-        if (m_p.state() == QProcess::NotRunning)
-            return;
-        m_p.write("QUIT\n");
-        m_p.waitForBytesWritten(5000);
-        if (!m_p.waitForFinished(60000))
-            m_p.kill();
-    }
 
 private:
-    QTemporaryDir m_work;
-    QProcess m_p;
+    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 } // namespace

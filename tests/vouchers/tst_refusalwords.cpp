@@ -9,6 +9,8 @@
 #include "frame/ui/windows/DataControls.h"
 #include "masterdata/DepartmentEntry.h"
 #include "support/CommandWindows.h"
+#include "support/MainWindowRoad.h"
+#include "support/RefusalText.h"
 #include "support_voucherfixture.h"
 #include "support_voucherwindow.h"
 #include "treasury/ForexEntries.h"
@@ -28,22 +30,6 @@ using namespace qw;
 using namespace vouchertest;
 
 namespace {
-
-// Key by key; a character beyond ASCII as an input method gives it.
-void typeKeys(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-QString refusedOver(const QString& label)
-{
-    return QStringLiteral("这笔资料的 %1 已被其它使用者修改, 您的修改未保存; 请查看目前的资料后再修改!").arg(label);
-}
 
 // "RATE4" and "ERATE12" as the month and whether it is the closing rate.
 bool monthRateOf(const QString& field, int* month, bool* closing)
@@ -121,7 +107,7 @@ class TstRefusalWords : public VoucherCase {
             QVERIFY2(edit, qPrintable(field));
             edit->setFocus();
             edit->selectAll();
-            typeKeys(edit, text);
+            qwtest::typeText(edit, text);
             edit->commit();
             return;
         }
@@ -212,7 +198,7 @@ private Q_SLOTS:
         port->clear();
         port->answer(1);
         w->SaveAc->trigger();
-        QCOMPARE(port->errors, QStringList{refusedOver(words)});
+        QCOMPARE(port->errors, QStringList{qwtest::RefusedOver(words)});
         QCOMPARE(li.State(), int(StBrowse));
     }
 };
